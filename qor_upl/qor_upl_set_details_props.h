@@ -130,10 +130,22 @@ void QOR_UPL_refuse_values_of_no_object(std::vector<int> viPositions);
 ** object's class asks for them too). */
 std::vector<int> QOR_UPL_colon_columns_not_taken(const char *const *papszOwnCodes,
                                                  bool bKeyColumnsToo = false);
-/* Refuses those columns in the current row, named as
+/* The row in which a line is refused for colon values no object took, and
+** how it names the line's object. */
+typedef struct QOR_UPL_refusal_row_s {
+  bool bWriteFirst;    /* what the line's steps left in the current row is written first */
+  int iRow;            /* the row made current, at this indent too; -1: the current row */
+  int iIndent;         /* -1: the row's indent stays */
+  const char *pszType; /* null: the row's type stays */
+  const char *pszName; /* null: the row's name stays */
+  bool bWriteAfter;    /* the row of the refusal is written */
+} QOR_UPL_refusal_row_t;
+/* On a data line that has not failed yet, the colon values no object of
+** the line took (as QOR_UPL_colon_columns_not_taken finds them) refuse the
+** line: in the row the caller describes, named as
 ** QOR_UPL_refuse_values_of_no_object names them. 0, or -1 when refused. */
-int QOR_UPL_refuse_colon_columns_not_taken(const char *const *papszOwnCodes,
-                                           bool bKeyColumnsToo = false);
+int QOR_UPL_refuse_line_values_of_no_object(const char *const *papszOwnCodes, bool bKeyColumnsToo,
+                                            const QOR_UPL_refusal_row_t *prow);
 
 /* Adds the object to the projects of the comma-separated IDs, or takes it
 ** out of all its projects for "NULL"; the number of errors recorded. */

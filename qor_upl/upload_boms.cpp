@@ -1008,16 +1008,18 @@ static bool refuse_change_values_without_change(bool bChild, bool bChange) {
   return true;
 }
 
+/* The pending row of the line, as it stands. */
+static const QOR_UPL_refusal_row_t kPendingRow = {false, -1, -1, nullptr, nullptr, false};
+
 /* A given colon value that no object of the line took (its code names a
 ** class or type that none of the parent, the child, their views and the
 ** BOM line is of) on a line of the BOM modes that has not failed: the
 ** line is refused, its pending row noting the columns, and what it made
 ** goes with it at the line's end. The manufacturing mode's columns are
-** its own. True when refused. */
-static bool refuse_values_taken_by_no_object(void) {
-  return gfnCreate == nullptr && !giLineRepeated &&
-         giErrorCount == gBomState.iErrorsAtLineStart &&
-         QOR_UPL_refuse_colon_columns_not_taken(nullptr) != 0;
+** its own. The row is the one described. True when refused. */
+static bool refuse_values_taken_by_no_object(const QOR_UPL_refusal_row_t *prow) {
+  return gfnCreate == nullptr && giErrorCount == gBomState.iErrorsAtLineStart &&
+         QOR_UPL_refuse_line_values_of_no_object(nullptr, false, prow) != 0;
 }
 
 /* A later line of the group that names no child, option or rule: the
@@ -1040,7 +1042,7 @@ static int idle_parent_line(unsigned uClasses) {
                   ps->idParent.ItemID, ps->idParent.RevID);
     QOR_UPL_store_error(gszMsg);
     iStatus = -1;
-  } else if (refuse_values_taken_by_no_object()) {
+  } else if (refuse_values_taken_by_no_object(&kPendingRow)) {
     iStatus = -1;
   }
   QOR_UPL_write_line();
@@ -1208,7 +1210,7 @@ static int parent_only_line(unsigned uClasses, bool bSameParent) {
     gpolOutputLine->iIndent--;
   }
   bool bFailed = giErrorCount != iErrorsBefore || pending_row_not_done();
-  if (iStatus == 0 && !bFailed && refuse_values_taken_by_no_object()) {
+  if (iStatus == 0 && !bFailed && refuse_values_taken_by_no_object(&kPendingRow)) {
     iStatus = -1;
     bFailed = true;
   }
@@ -1320,12 +1322,11 @@ static int end_change_and_matches(bool bChange, bool bDropChange, bool bDropMatc
 ** line is refused in a row of the child's naming the columns, and what it
 ** made goes with it. True then. */
 static bool refuse_colon_values_of_no_object(void) {
-  if (!refuse_values_taken_by_no_object()) return false;
-  std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", gBomState.idChild.ItemID,
+  char szChild[QOR_UPL_COLUMN_SIZE];
+  std::snprintf(szChild, sizeof szChild, "%.128s / %.128s", gBomState.idChild.ItemID,
                 gBomState.idChild.RevID);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_write_line();
-  return true;
+  const QOR_UPL_refusal_row_t row = {false, -1, -1, nullptr, szChild, true};
+  return refuse_values_taken_by_no_object(&row);
 }
 
 /* Takes away what the line's child step added: the attachments, the

@@ -330,14 +330,9 @@ int create_form2(void) {
   QOR_UPL_FORM_get_form(pformData);
   /* a colon column that neither the form nor the parent took is refused,
   ** and the line's work goes back with it (F: and FD: are the form's own) */
-  if (!giLineRepeated && QOR_UPL_refuse_colon_columns_not_taken(sapszFormCodes) != 0) {
-    gpolOutputLine->iIndent = 0;
-    QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(pformData->pszFormType),
-                         QOR_UPL_STORE_REPLACE);
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
-    return -1;
-  }
-  return 0;
+  const QOR_UPL_refusal_row_t row = {false, -1, 0, qor_text_or_empty(pformData->pszFormType),
+                                     pformData->szFormName, false};
+  return QOR_UPL_refuse_line_values_of_no_object(sapszFormCodes, false, &row);
 }
 
 /* The end of the line's form work. A failed line goes back to the mark

@@ -369,14 +369,9 @@ static int create_line_item(QOR_UPL_create_options_t *pco, char *pszMsg, int *pi
 ** 1 then, else 0. */
 static int refuse_colon_values_of_search_line(int iBaseIndent, QOR_UPL_item_data_t *pidMade) {
   QOR_UPL_write_line(); /* what the last step left in the row, whose word may fail the line */
-  if (giLineRepeated) return 0;
-  std::vector<int> viIgnored = QOR_UPL_colon_columns_not_taken(nullptr);
-  if (viIgnored.empty()) return 0;
-  gpolOutputLine->iIndent = iBaseIndent;
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Item", QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, QOR_UPL_ITEMS_search_value(), QOR_UPL_STORE_REPLACE);
-  QOR_UPL_refuse_values_of_no_object(std::move(viIgnored));
-  QOR_UPL_write_line();
+  const QOR_UPL_refusal_row_t row = {false, -1, iBaseIndent, "Item", QOR_UPL_ITEMS_search_value(),
+                                     true};
+  if (QOR_UPL_refuse_line_values_of_no_object(nullptr, false, &row) == 0) return 0;
   if (!mode_has_object_step() && pidMade->ItemTag != NULLTAG) remove_failed_new_item(pidMade, 0, 0);
   return 1;
 }
@@ -478,12 +473,8 @@ static int refuse_revision_values_without_revision(const QOR_UPL_item_data_t *pi
 ** on a line that has not failed: the line is refused in a row of the
 ** item's naming them. 1 then, else 0. */
 static int refuse_colon_values_of_no_object(const QOR_UPL_item_data_t *pidItem) {
-  if (giLineRepeated || QOR_UPL_refuse_colon_columns_not_taken(nullptr) == 0) return 0;
-  gpolOutputLine->iIndent = 0;
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Item", QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, pidItem->ItemID, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_write_line();
-  return 1;
+  const QOR_UPL_refusal_row_t row = {false, -1, 0, "Item", pidItem->ItemID, true};
+  return QOR_UPL_refuse_line_values_of_no_object(nullptr, false, &row) != 0 ? 1 : 0;
 }
 
 /* The items mode's own state: its item-fields record, kept for the run. */

@@ -576,13 +576,17 @@ static bool reuses_last_dataset(const QOR_DS_dataset_data_t *pdd, const char *ps
 
 /* The row's type and name columns show the line's dataset, "<null>" for
 ** what the line lacks, never the parent's columns that the row held. */
+static const char *shown_dataset_type(const QOR_DS_dataset_data_t *pdd) {
+  return pdd->DatasetType[0] != '\0'      ? pdd->DatasetType
+         : !qor_is_empty(gpszDatasetType) ? gpszDatasetType
+                                          : "<null>";
+}
+static const char *shown_dataset_name(const QOR_DS_dataset_data_t *pdd) {
+  return pdd->DatasetName[0] != '\0' ? pdd->DatasetName : "<null>";
+}
 static void show_dataset(const QOR_DS_dataset_data_t *pdd) {
-  const char *pszType = pdd->DatasetType[0] != '\0'      ? pdd->DatasetType
-                        : !qor_is_empty(gpszDatasetType) ? gpszDatasetType
-                                                         : "<null>";
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszType, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, pdd->DatasetName[0] != '\0' ? pdd->DatasetName : "<null>",
-                       QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, shown_dataset_type(pdd), QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, shown_dataset_name(pdd), QOR_UPL_STORE_REPLACE);
 }
 
 /* Ends a line the driver cannot work on: its row (an empty status adds no
@@ -794,14 +798,11 @@ static int finish_dataset(QOR_UPL_FILES_dataset_data_t *pRequest, QOR_DS_dataset
 ** then goes back with it. -1 then, else 0. */
 static int refuse_colon_values_of_no_object(const QOR_UPL_FILES_dataset_data_t *pRequest,
                                             const QOR_DS_dataset_data_t *pdd) {
-  if (!pRequest->iLastObjectOfLine || giLineRepeated) return 0;
-  std::vector<int> viIgnored = QOR_UPL_colon_columns_not_taken(nullptr);
-  if (viIgnored.empty()) return 0;
-  QOR_UPL_write_line(); /* what the dataset's steps left in the row */
-  show_dataset(pdd);
-  QOR_UPL_refuse_values_of_no_object(std::move(viIgnored));
-  QOR_UPL_write_line();
-  return -1;
+  if (!pRequest->iLastObjectOfLine) return 0;
+  /* what the dataset's steps left in the row is written first */
+  const QOR_UPL_refusal_row_t row = {true, -1, -1, shown_dataset_type(pdd), shown_dataset_name(pdd),
+                                     true};
+  return QOR_UPL_refuse_line_values_of_no_object(nullptr, false, &row);
 }
 
 /* A request's dataset work: the mark placed before it (none when the

@@ -1404,9 +1404,9 @@ static void refuse_system_values_of_no_workspace_object(void) {
 ** with it at the line's end. A line that failed before is not refused
 ** twice. */
 static void refuse_columns_of_no_object(const QOR_UPL_POM_class_data_t *ppom) {
-  if (giLineRepeated) return;
+  const QOR_UPL_refusal_row_t row = {false, ppom->iObjectLevel, -1, nullptr, nullptr, false};
+  if (QOR_UPL_refuse_line_values_of_no_object(nullptr, true, &row) != 0 || giLineRepeated) return;
   use_record_row(ppom);
-  if (QOR_UPL_refuse_colon_columns_not_taken(nullptr, true) != 0) return;
   refuse_system_values_of_no_workspace_object();
 }
 

@@ -375,9 +375,22 @@ std::vector<int> QOR_UPL_colon_columns_not_taken(const char *const *papszOwnCode
   return viIgnored;
 }
 
-int QOR_UPL_refuse_colon_columns_not_taken(const char *const *papszOwnCodes, bool bKeyColumnsToo) {
+int QOR_UPL_refuse_line_values_of_no_object(const char *const *papszOwnCodes, bool bKeyColumnsToo,
+                                            const QOR_UPL_refusal_row_t *prow) {
+  if (giLineRepeated) return 0; /* a line that failed is not refused twice */
   std::vector<int> viIgnored = QOR_UPL_colon_columns_not_taken(papszOwnCodes, bKeyColumnsToo);
   if (viIgnored.empty()) return 0;
+  if (prow->bWriteFirst) QOR_UPL_write_line();
+  if (prow->iRow >= 0) {
+    QOR_UPL_set_output_line(prow->iRow);
+    gpolOutputLine->iIndent = prow->iRow;
+  }
+  if (prow->iIndent >= 0) gpolOutputLine->iIndent = prow->iIndent;
+  if (prow->pszType != nullptr)
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, prow->pszType, QOR_UPL_STORE_REPLACE);
+  if (prow->pszName != nullptr)
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, prow->pszName, QOR_UPL_STORE_REPLACE);
   QOR_UPL_refuse_values_of_no_object(std::move(viIgnored));
+  if (prow->bWriteAfter) QOR_UPL_write_line();
   return -1;
 }
