@@ -338,6 +338,7 @@ typedef struct unused_search_cells_s {
   std::vector<int> viRelations; /* no objects related to an item were listed */
   std::vector<int> viItem;      /* no item id to find the item by */
   std::vector<int> viContexts;  /* the contexts were not looked up */
+  std::vector<int> viByNames;   /* the contexts were found by their names */
 } unused_search_cells_t;
 
 /* The context type columns: the context look-up reads them, and the
@@ -351,26 +352,32 @@ static const int *const sapiContextTypes[] = {&mfg_pos.CCType, &mfg_pos.SCType};
 ** related to one), and the cell of the relation (iRelationColumn) when it
 ** listed no objects related to the item of the line's id, and the
 ** revision and key cells when the line gives no item id for the item
-** search they refine, and (bContextTypes, the child's) a context type
+** search they refine (and the item cells when the contexts were found by
+** their names instead), and (bContextTypes, the child's) a context type
 ** cell when the contexts were not looked up and the search did not take it
 ** as its type. A collaboration context and its structure context are found
 ** by their names alone. */
 static void note_search_cells_not_used(const QOR_UPL_OBJ_gen_obj_data_t *pgen,
                                        int iRelationColumn, bool bContextTypes,
                                        unused_search_cells_t *pUnused) {
-  if (given_cell(pgen->iItemIDField) == nullptr) {
+  bool bContexts = pgen->iCCNameField >= 2 && pgen->iSCNameField >= 2 &&
+                   given_cell(pgen->iCCNameField) != nullptr &&
+                   given_cell(pgen->iSCNameField) != nullptr;
+  /* the item cells: the revision and key cells refine the search of the
+  ** item id, whose item the contexts found by their names replace */
+  bool bItemID = given_cell(pgen->iItemIDField) != nullptr;
+  if (!bItemID || bContexts) {
+    std::vector<int> *pviItemCells = bItemID ? &pUnused->viByNames : &pUnused->viItem;
     const QOR_UPL_create_options_t &co = pgen->ifdItemFieldsData.coOptions;
-    if (given_cell(co.RevIDField) != nullptr) pUnused->viItem.push_back(co.RevIDField);
+    if (bItemID) pviItemCells->push_back(pgen->iItemIDField);
+    if (given_cell(co.RevIDField) != nullptr) pviItemCells->push_back(co.RevIDField);
     for (int i = 0; i < co.iKeyFieldsCount && co.piKeyFieldIDs != nullptr; i++) {
       int iColumn = co.piKeyFieldIDs[i];
       const QOR_UPL_field_props_t *pfp = iColumn > 0 ? gapfpFieldProps[iColumn] : nullptr;
       if (pfp != nullptr && pfp->iKeyField != 0 && given_cell(iColumn) != nullptr)
-        pUnused->viItem.push_back(iColumn);
+        pviItemCells->push_back(iColumn);
     }
   }
-  bool bContexts = pgen->iCCNameField >= 2 && pgen->iSCNameField >= 2 &&
-                   given_cell(pgen->iCCNameField) != nullptr &&
-                   given_cell(pgen->iSCNameField) != nullptr;
   bool bTyped = pgen->szType[0] != '\0';
   if (!bContexts && !bTyped) {
     for (int iColumn : {pgen->iNameField, pgen->iSCNameField})
@@ -410,7 +417,8 @@ static int refuse_search_cells_not_used(const QOR_UPL_OBJ_gen_obj_data_t *pgenPa
                  {&unused.viOwners, "No search of the workspace"},
                  {&unused.viRelations, "No search of the objects related to the item"},
                  {&unused.viItem, "No item id to search by"},
-                 {&unused.viContexts, "No search of the collaboration and structure contexts"}};
+                 {&unused.viContexts, "No search of the collaboration and structure contexts"},
+                 {&unused.viByNames, "The contexts are found by their names alone"}};
   bool bRefused = false;
   for (const auto &reason : reasons) {
     if (reason.pviColumns->empty()) continue;

@@ -966,12 +966,15 @@ TEST_F(RelationsUpload, AFoundItemOfAnotherTypeThanTheLineNamesRefusesTheLine) {
 ** a group when the parent or child is not searched in the workspace, a
 ** relation when no objects related to the item of the line's id are listed
 ** through it (no type, or no id), a context type that neither the search
-** nor a context look-up (a context name left empty) takes. An empty cell
-** asks for nothing, and a column of an object the line has is held to it, a
+** nor a context look-up (a context name left empty) takes, an item id when
+** the child is found as the contexts of their names. An empty cell asks for
+** nothing, and a column of an object the line has is held to it, a
 ** relation to the listing it names. No look-up of a code that is a
 ** relation's type and no class prints a failure. */
 TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
   make_items({"P-1", "C-1", "C-2", "C-3", "C-4", "C-5", "C-6", "C-7", "C-8", "C-9"});
+  write("contexts.txt", "!~CCName~SCName\nPress~Drive\n");
+  ASSERT_EQ(run("-i=contexts.txt -m=MFG -bf=parent_child"), 0) << out;
   read_store();
   tag_t box = NULLTAG;
   ASSERT_EQ(FL_create("Box", "x", &box), 0);
@@ -1016,6 +1019,8 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
        "Folder~Box~C-6~ZANO_reference~ZANO_specification", "RelationName"},
       {"!~ItemID~CCType~SCType~CCName~SCName", "P-1~Folder~MfgX~Box~", "SCType",
        "No search of the collaboration and structure contexts"},
+      {"!~ItemID~ChildID~CCName~SCName", "P-1~C-1~Press~Drive", "ChildID",
+       "The contexts are found by their names alone"},
       {"!~ItemID~ChildID~ChildRev~ChildType~ChildName", "P-1~~A~Item~Part", "ChildRev",
        "No item id to search by"},
       {"!~ItemID~RevID~ParentType~ParentName~ChildID", "~A~Folder~Box~C-1", "RevID",
