@@ -369,103 +369,109 @@ static void stop_at_plain_columns_not_read(void) {
 
 /* ---- search columns the header leaves without use ---- */
 
-/* A search column and the default type it brings (null: none). */
+/* The part a column plays in a side's search. Of the type columns, and
+** of the name columns, the later one the header has overrides the earlier
+** (a dataset's column over the child's own, a form's over a dataset's, a
+** collaboration context's name over all). */
+typedef enum search_part_e {
+  SEARCH_ITEM_ID,   /* the item whose related objects are listed */
+  SEARCH_REV_ID,    /* its revision, found through it */
+  SEARCH_TYPE,      /* the type searched */
+  SEARCH_NAME,      /* the name searched */
+  SEARCH_SC_NAME,   /* a structure context's name: a name that overrides none */
+  SEARCH_WORKSPACE, /* owner, group: only a search of the workspace takes them */
+  SEARCH_RELATION   /* the relation the related objects are listed through */
+} search_part_t;
+
+/* A column that only a side's search reads, its part, the default type it
+** brings (null: none), and whether the context look-up reads it too (the
+** context type columns). */
 typedef struct search_column_s {
   const int *piColumn;
+  search_part_t ePart;
   char *const *ppszDefaultType;
+  bool bContextType;
 } search_column_t;
 
-/* The columns of the parent's or the child's search by their part: a
-** search by type and name (in the workspace, or among the objects related
-** to the item the line's id names) takes a type and a name, and only a
-** search of the workspace takes an owner and a group. A search with no
-** type to find by uses the object of the line's id alone. */
+/* The columns of the parent's or the child's search: a search by type and
+** name (in the workspace, or among the objects related to the item the
+** line's id names) takes a type and a name, and only a search of the
+** workspace takes an owner and a group. A search with no type to find by
+** uses the object of the line's id alone. */
 typedef struct search_columns_s {
   const char *pszWhose;
-  const search_column_t *paTypes;
-  int iTypes;
-  const search_column_t *paNames;
-  int iNames;
-  const int *const *papiWorkspace; /* owner, group */
-  char *const *ppszWsomType;       /* RELATION PARENT (CHILD) WSOM TYPE */
-  const int *piItemID;             /* the item whose related objects are listed */
-  const int *piRevID;              /* its revision, found through it */
-  const int *piRelation;           /* the relation they are listed through */
-  const int *piPUID;               /* the PUID that names the object instead */
-  int *const *papiSearchOnly;      /* every column that only the search reads */
-  int iSearchOnly;
+  const search_column_t *paColumns; /* in the order of their parts' overrides */
+  int iColumns;
+  char *const *ppszWsomType; /* RELATION PARENT (CHILD) WSOM TYPE */
+  const int *piPUID;         /* the PUID that names the object instead */
   int QOR_UPL_field_props_t::*piKeyOf; /* its key columns: PARENT or CHILD */
 } search_columns_t;
 
-static const search_column_t saParentTypes[] = {{&rel_pos.ParentType, nullptr}};
-static const search_column_t saParentNames[] = {{&rel_pos.ParentName, nullptr}};
-static const int *const sapiParentWorkspace[] = {&rel_pos.ParentOwner, &rel_pos.ParentGroup};
-static const search_column_t saChildTypes[] = {{&rel_pos.ChildType, nullptr},
-                                               {&mfg_pos.SCType, nullptr},
-                                               {&mfg_pos.CCType, nullptr},
-                                               {&file_pos.DsetType, nullptr},
-                                               {&form_pos.FormType, nullptr}};
-static const search_column_t saChildNames[] = {{&rel_pos.ChildName, nullptr},
-                                               {&file_pos.DsetName, &gpszDatasetType},
-                                               {&form_pos.FormName, &gpszFormType},
-                                               {&mfg_pos.CCName, &gpszCCDefaultType},
-                                               {&mfg_pos.SCName, &gpszSCDefaultType}};
-static const int *const sapiChildWorkspace[] = {&rel_pos.ChildOwner, &rel_pos.ChildGroup};
-
-static int *const sapiParentSearchOnly[] = {
-    &item_pos.ID,         &rev_pos.ID,          &rel_pos.ParentType,    &rel_pos.ParentName,
-    &rel_pos.ParentOwner, &rel_pos.ParentGroup, &rel_pos.ParentRelation};
-static int *const sapiChildSearchOnly[] = {
-    &fld_pos.ChildID,   &fld_pos.ChildRev,   &rel_pos.ChildType,  &rel_pos.ChildName,
-    &rel_pos.ChildOwner, &rel_pos.ChildGroup, &rel_pos.ChildRelation, &file_pos.DsetType,
-    &file_pos.DsetName, &form_pos.FormType,  &form_pos.FormName,  &mfg_pos.CCType,
-    &mfg_pos.SCType,    &mfg_pos.CCName,     &mfg_pos.SCName};
+static const search_column_t saParentColumns[] = {
+    {&item_pos.ID, SEARCH_ITEM_ID, nullptr, false},
+    {&rev_pos.ID, SEARCH_REV_ID, nullptr, false},
+    {&rel_pos.ParentType, SEARCH_TYPE, nullptr, false},
+    {&rel_pos.ParentName, SEARCH_NAME, nullptr, false},
+    {&rel_pos.ParentOwner, SEARCH_WORKSPACE, nullptr, false},
+    {&rel_pos.ParentGroup, SEARCH_WORKSPACE, nullptr, false},
+    {&rel_pos.ParentRelation, SEARCH_RELATION, nullptr, false},
+};
+static const search_column_t saChildColumns[] = {
+    {&fld_pos.ChildID, SEARCH_ITEM_ID, nullptr, false},
+    {&fld_pos.ChildRev, SEARCH_REV_ID, nullptr, false},
+    {&rel_pos.ChildType, SEARCH_TYPE, nullptr, false},
+    {&mfg_pos.SCType, SEARCH_TYPE, nullptr, true},
+    {&mfg_pos.CCType, SEARCH_TYPE, nullptr, true},
+    {&file_pos.DsetType, SEARCH_TYPE, nullptr, false},
+    {&form_pos.FormType, SEARCH_TYPE, nullptr, false},
+    {&rel_pos.ChildName, SEARCH_NAME, nullptr, false},
+    {&file_pos.DsetName, SEARCH_NAME, &gpszDatasetType, false},
+    {&form_pos.FormName, SEARCH_NAME, &gpszFormType, false},
+    {&mfg_pos.CCName, SEARCH_NAME, &gpszCCDefaultType, false},
+    {&mfg_pos.SCName, SEARCH_SC_NAME, &gpszSCDefaultType, false},
+    {&rel_pos.ChildOwner, SEARCH_WORKSPACE, nullptr, false},
+    {&rel_pos.ChildGroup, SEARCH_WORKSPACE, nullptr, false},
+    {&rel_pos.ChildRelation, SEARCH_RELATION, nullptr, false},
+};
 
 static const search_columns_t sscParent = {"parent",
-                                           saParentTypes,
-                                           COUNT_OF(saParentTypes),
-                                           saParentNames,
-                                           COUNT_OF(saParentNames),
-                                           sapiParentWorkspace,
+                                           saParentColumns,
+                                           COUNT_OF(saParentColumns),
                                            &gpszRelParentWsomType,
-                                           &item_pos.ID,
-                                           &rev_pos.ID,
-                                           &rel_pos.ParentRelation,
                                            &rel_pos.ParentPUID,
-                                           sapiParentSearchOnly,
-                                           COUNT_OF(sapiParentSearchOnly),
                                            &QOR_UPL_field_props_t::iParentField};
 static const search_columns_t sscChild = {"child",
-                                          saChildTypes,
-                                          COUNT_OF(saChildTypes),
-                                          saChildNames,
-                                          COUNT_OF(saChildNames),
-                                          sapiChildWorkspace,
+                                          saChildColumns,
+                                          COUNT_OF(saChildColumns),
                                           &gpszRelChildWsomType,
-                                          &fld_pos.ChildID,
-                                          &fld_pos.ChildRev,
-                                          &rel_pos.ChildRelation,
                                           &rel_pos.ChildPUID,
-                                          sapiChildSearchOnly,
-                                          COUNT_OF(sapiChildSearchOnly),
                                           &QOR_UPL_field_props_t::iChildField};
 
-/* The first column of the list the header has; 0 for none. */
-static int first_present(const search_column_t *paColumns, int iCount) {
-  for (int i = 0; i < iCount; i++)
-    if (*paColumns[i].piColumn != 0) return *paColumns[i].piColumn;
+/* The first column of the part that the header has; 0 for none. */
+static int first_present(const search_columns_t *pColumns, search_part_t ePart) {
+  for (int i = 0; i < pColumns->iColumns; i++) {
+    const search_column_t &column = pColumns->paColumns[i];
+    if (column.ePart == ePart && *column.piColumn != 0) return *column.piColumn;
+  }
   return 0;
+}
+
+/* The first name column the header has, a structure context's last; 0 for
+** none. */
+static int first_name_present(const search_columns_t *pColumns) {
+  int iName = first_present(pColumns, SEARCH_NAME);
+  return iName != 0 ? iName : first_present(pColumns, SEARCH_SC_NAME);
 }
 
 /* Whether any search of the lines can have a type: a type column, the
 ** WSOM TYPE option, or the default type a name column brings. */
 static bool search_has_type(const search_columns_t *pColumns) {
-  if (first_present(pColumns->paTypes, pColumns->iTypes) != 0) return true;
+  if (first_present(pColumns, SEARCH_TYPE) != 0) return true;
   if (!qor_is_empty(*pColumns->ppszWsomType)) return true;
-  for (int i = 0; i < pColumns->iNames; i++) {
-    const search_column_t &name = pColumns->paNames[i];
-    if (*name.piColumn != 0 && name.ppszDefaultType != nullptr &&
-        !qor_is_empty(*name.ppszDefaultType))
+  for (int i = 0; i < pColumns->iColumns; i++) {
+    const search_column_t &column = pColumns->paColumns[i];
+    if (*column.piColumn != 0 && column.ppszDefaultType != nullptr &&
+        !qor_is_empty(*column.ppszDefaultType))
       return true;
   }
   return false;
@@ -492,8 +498,8 @@ static void stop_at_search_column(int iPosition, const std::string &sWhy) {
 ** run, naming the first of them. Whether a line's search uses them, when
 ** the header leaves it open, is the line's own check. */
 static void stop_at_search_columns_not_used(const search_columns_t *pColumns, bool bListedOnly) {
-  int iName = first_present(pColumns->paNames, pColumns->iNames);
-  int iType = first_present(pColumns->paTypes, pColumns->iTypes);
+  int iName = first_name_present(pColumns);
+  int iType = first_present(pColumns, SEARCH_TYPE);
   bool bType = search_has_type(pColumns);
   /* a collaboration context and its structure context are found by their
   ** names alone */
@@ -503,14 +509,16 @@ static void stop_at_search_columns_not_used(const search_columns_t *pColumns, bo
     stop_at_search_column(iName, "the " + sWhose + " search has no type to find the name by");
   if (iType != 0 && iName == 0)
     stop_at_search_column(iType, "the " + sWhose + " search has no name to find the type by");
-  for (int i = 0; i < 2; i++) {
-    int iPosition = *pColumns->papiWorkspace[i];
-    if (iPosition != 0 && (iName == 0 || !bType || bListedOnly))
+  for (int i = 0; i < pColumns->iColumns; i++) {
+    int iPosition = *pColumns->paColumns[i].piColumn;
+    if (pColumns->paColumns[i].ePart == SEARCH_WORKSPACE && iPosition != 0 &&
+        (iName == 0 || !bType || bListedOnly))
       stop_at_search_column(iPosition,
                             "no search of the workspace for the " + sWhose + " takes it");
   }
-  int iRelation = *pColumns->piRelation;
-  if (iRelation != 0 && (*pColumns->piItemID == 0 || iName == 0 || !bType || bListedOnly))
+  int iRelation = first_present(pColumns, SEARCH_RELATION);
+  if (iRelation != 0 &&
+      (first_present(pColumns, SEARCH_ITEM_ID) == 0 || iName == 0 || !bType || bListedOnly))
     stop_at_search_column(iRelation, "no search of the " + sWhose +
                                          " lists the objects related to the item of its id");
 }
@@ -529,8 +537,8 @@ static int first_key_column(const search_columns_t *pColumns) {
 ** on the line's item id: without an item id column they would be ignored
 ** on every line. The header stops the run, naming the first. */
 static void stop_at_item_columns_without_id(const search_columns_t *pColumns) {
-  if (*pColumns->piItemID != 0) return;
-  int iFirst = *pColumns->piRevID;
+  if (first_present(pColumns, SEARCH_ITEM_ID) != 0) return;
+  int iFirst = first_present(pColumns, SEARCH_REV_ID);
   if (iFirst == 0) iFirst = first_key_column(pColumns);
   if (iFirst != 0)
     stop_at_search_column(iFirst, "the " + std::string(pColumns->pszWhose) +
@@ -546,46 +554,29 @@ static void stop_at_revision_of_item_parent(void) {
                                       "never one of its revisions");
 }
 
-/* A column of the child search's type or name, in the order in which the
-** later one present overrides the earlier (a dataset's column over the
-** child's own, a form's over a dataset's, a collaboration context's name
-** over all), and whether the context look-up reads it too (the context
-** type columns). */
-typedef struct child_order_column_s {
-  const int *piColumn;
-  bool bContextType;
-} child_order_column_t;
-
-static const child_order_column_t saChildTypeOrder[] = {{&rel_pos.ChildType, false},
-                                                        {&mfg_pos.SCType, true},
-                                                        {&mfg_pos.CCType, true},
-                                                        {&file_pos.DsetType, false},
-                                                        {&form_pos.FormType, false}};
-static const child_order_column_t saChildNameOrder[] = {{&rel_pos.ChildName, false},
-                                                        {&file_pos.DsetName, false},
-                                                        {&form_pos.FormName, false},
-                                                        {&mfg_pos.CCName, false}};
-
-/* The child search takes its type, and its name, from the last column of
-** its order the header has: a column before it that nothing else reads
-** would be ignored on every line (a context type column too, when no line
-** can look the contexts up). The header stops the run at the first. */
-static void stop_at_child_columns_overridden(void) {
+/* The search takes its type, and its name, from the last column of the
+** part the header has: a column before it that nothing else reads would
+** be ignored on every line (a context type column too, when no line can
+** look the contexts up). The header stops the run at the first. */
+static void stop_at_columns_overridden(const search_columns_t *pColumns) {
   const struct {
-    const child_order_column_t *paOrder;
-    int iCount;
+    search_part_t ePart;
     const char *pszWhat;
-  } orders[] = {{saChildTypeOrder, COUNT_OF(saChildTypeOrder), "type"},
-                {saChildNameOrder, COUNT_OF(saChildNameOrder), "name"}};
-  for (const auto &order : orders) {
-    int iLast = order.iCount - 1;
-    while (iLast > 0 && *order.paOrder[iLast].piColumn == 0) iLast--;
+  } parts[] = {{SEARCH_TYPE, "type"}, {SEARCH_NAME, "name"}};
+  for (const auto &part : parts) {
+    int iLast = -1;
+    for (int i = 0; i < pColumns->iColumns; i++)
+      if (pColumns->paColumns[i].ePart == part.ePart && *pColumns->paColumns[i].piColumn != 0)
+        iLast = i;
     for (int i = 0; i < iLast; i++) {
-      int iPosition = *order.paOrder[i].piColumn;
-      if (iPosition == 0 || (order.paOrder[i].bContextType && contexts_searchable())) continue;
-      stop_at_search_column(iPosition, std::string("the child search reads its ") +
-                                           order.pszWhat + " from the column '" +
-                                           gaszFieldNames[*order.paOrder[iLast].piColumn] + "'");
+      const search_column_t &column = pColumns->paColumns[i];
+      if (column.ePart != part.ePart || *column.piColumn == 0 ||
+          (column.bContextType && contexts_searchable()))
+        continue;
+      stop_at_search_column(*column.piColumn,
+                            "the " + std::string(pColumns->pszWhose) + " search reads its " +
+                                part.pszWhat + " from the column '" +
+                                gaszFieldNames[*pColumns->paColumns[iLast].piColumn] + "'");
     }
   }
 }
@@ -597,8 +588,8 @@ static void stop_at_child_columns_overridden(void) {
 static void stop_at_search_columns_past_puid(const search_columns_t *pColumns) {
   if (*pColumns->piPUID == 0) return;
   int iFirst = 0;
-  for (int i = 0; i < pColumns->iSearchOnly; i++) {
-    int iPosition = *pColumns->papiSearchOnly[i];
+  for (int i = 0; i < pColumns->iColumns; i++) {
+    int iPosition = *pColumns->paColumns[i].piColumn;
     if (iPosition != 0 && (iFirst == 0 || iPosition < iFirst)) iFirst = iPosition;
   }
   if (iFirst == 0) iFirst = first_key_column(pColumns);
@@ -629,7 +620,7 @@ int check_fields_rel(void) {
   /* the cut lists each parent's related children, never the workspace */
   if (rel_pos.ChildPUID == 0) {
     stop_at_item_columns_without_id(&sscChild);
-    stop_at_child_columns_overridden();
+    stop_at_columns_overridden(&sscChild);
     stop_at_search_columns_not_used(&sscChild, giCutRelations == 1 || giNewRelation == 1);
   }
   QOR_UPL_REL_settle_held_columns();
