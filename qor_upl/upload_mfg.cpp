@@ -478,13 +478,17 @@ static void forget_found(int iKind) {
 ** done or saved something before it failed has a row of its own UPDATE
 ** UNDONE (its update counted as failed); a later line naming it looks it
 ** up afresh. An update that failed before it saved anything has nothing to
-** take back and no such row. Any other line keeps its work, and so does a
+** take back and no such row. A new object the line made under, or
+** attached to, what it found goes back the same way, in a row of its own
+** OBJECT REMOVED (its creation counted as failed). Any other line keeps
+** its work, and so does a
 ** line that put a content it could not attach into Newstuff (PUT FAILS IN
 ** NEWSTUFF keeps it there, for the line fed back to find). */
 static void end_found_work(QOR_UPL_line_mark_t *pMark, int bLineFailed, int iNewstuffBefore) {
   const QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
-  const bool bTakeBack =
-      bLineFailed && !pState->vFoundUpdates.empty() && giAddedToNewstuff == iNewstuffBefore;
+  const bool bTakeBack = bLineFailed &&
+                         (!pState->vFoundUpdates.empty() || !pState->vMadeUnderFound.empty()) &&
+                         giAddedToNewstuff == iNewstuffBefore;
   if (bTakeBack) QOR_UPL_mfg_tell_failed_updates_apart();
   gMfgLineState.iLineMarked = 0;
   if (!QOR_UPL_end_line_work(pMark, bTakeBack)) return;
@@ -496,6 +500,16 @@ static void end_found_work(QOR_UPL_line_mark_t *pMark, int bLineFailed, int iNew
     QOR_UPL_clear_line();
     gpolOutputLine->iIndent = pUpdate->iIndent;
     QOR_UPL_write_update_undone_row(pUpdate->szType, pUpdate->szName);
+  }
+  for (const QOR_UPL_mfg_made_under_found_t &made : pState->vMadeUnderFound) {
+    forget_found(made.iKind);
+    logical lValid = TRUE;
+    if (QOR_CALL(POM_is_tag_valid(made.odObject.tObject, &lValid)) != 0 || lValid) continue;
+    QOR_UPL_clear_line();
+    gpolOutputLine->iIndent = made.iIndent;
+    QOR_UPL_store_object_columns(&made.odObject);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OBJECT REMOVED", QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line();
   }
   /* an object the line made whose delete was refused went with it */
   QOR_UPL_write_rows_of_removals_undone();

@@ -260,6 +260,10 @@ int QOR_UPL_CC_attach_cc_form(QOR_UPL_CC_cc_data_t *pccData) {
   /* a found form the line changed goes back with a failed line */
   if (formData.iFoundChanged)
     QOR_UPL_CC_note_found_update(formData.pszFormType, formData.szFormName, iStart, iStatus == 0);
+  /* and a form it made there, kept, goes with it too (a context the line
+  ** made is deleted without it) */
+  if (formData.iFormCreated && formData.tForm != NULLTAG)
+    QOR_UPL_CC_note_made_under_found(formData.tForm);
   QOR_TRACE_LEAVE();
   return iStatus;
 }

@@ -41,6 +41,12 @@ void QOR_UPL_CC_note_found_update(const char *pszType, const char *pszName, int 
 /* The start of such an update: the mark its note takes (0: none, as in
 ** other modes' lookups). */
 int QOR_UPL_CC_found_update_starts(void);
+/* A new object a step made under a context (the form under a
+** collaboration context) or attached to one it found (the saved option
+** set of a found configuration context), at the current level: a line of
+** the MFG mode that fails takes it away, in a row of its own (other
+** modes' lookups keep no note). */
+void QOR_UPL_CC_note_made_under_found(tag_t tObject);
 
 /* ---- the shared detail steps (upload_mfg_cc_steps.cpp) ---- */
 

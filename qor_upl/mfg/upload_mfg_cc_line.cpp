@@ -418,11 +418,15 @@ bool QOR_UPL_CC_line_may_change_found(void) {
   if (!QOR_UPL_mfg_is_given(mfg_pos.CCName)) return false;
   bool bContent = (giCreateSCStructure || giUpdateSCStructure) && line_names_sc() &&
                   !line_names_every_sc() && line_gives_content();
-  bool bForm = giUpdateForms && QOR_UPL_mfg_is_given(form_pos.FormName);
+  bool bForm = (giUpdateForms || giCreateForms) && QOR_UPL_mfg_is_given(form_pos.FormName);
   return bContent || bForm;
 }
 
 int QOR_UPL_CC_found_update_starts(void) { return QOR_UPL_mfg_found_update_starts(); }
+
+void QOR_UPL_CC_note_made_under_found(tag_t tObject) {
+  QOR_UPL_mfg_note_made_under_found(QOR_UPL_MFG_KIND_CONTEXT, tObject);
+}
 
 void QOR_UPL_CC_note_found_update(const char *pszType, const char *pszName, int iStartMark,
                                   bool bDone) {

@@ -17,6 +17,7 @@
 
 #include "mfg/upload_mfg_cc.h"
 #include "qor_upl_header.h"
+#include "qor_upl_object_helpers.h"
 #include "velmora/types.h"
 
 /* Most characters of an id, revision id, type or name of the line. */
@@ -101,6 +102,18 @@ typedef struct QOR_UPL_mfg_found_update_s {
   int bChanged;
 } QOR_UPL_mfg_found_update_t;
 
+/* A new object the line made under, or attached to, an object it found
+** or a context it made (a collaboration context's form, the saved option
+** set of a configuration context it found, a form or dataset put into an
+** activity it did not make), as its row named it (type, name and level),
+** and the kind of its holder: when the line fails, the store's return to
+** the line's mark takes it away, in a row of its own OBJECT REMOVED. */
+typedef struct QOR_UPL_mfg_made_under_found_s {
+  QOR_UPL_object_data_t odObject;
+  int iIndent;
+  int iKind;
+} QOR_UPL_mfg_made_under_found_t;
+
 /* The span of the store's work of a found object's update that failed:
 ** the marks placed as it started and as it ended (its vFoundUpdates entry
 ** iUpdate). Going back over it tells whether it saved anything. */
@@ -140,6 +153,7 @@ typedef struct QOR_UPL_mfg_line_state_s {
   int iLineMarked; /* 1 while the line's mark is placed: spans of found updates may be marked */
   std::vector<QOR_UPL_mfg_found_update_t> vFoundUpdates;
   std::vector<QOR_UPL_mfg_update_span_t> vUpdateSpans;
+  std::vector<QOR_UPL_mfg_made_under_found_t> vMadeUnderFound;
 } QOR_UPL_mfg_line_state_t;
 extern QOR_UPL_mfg_line_state_t gMfgLineState;
 
@@ -186,6 +200,12 @@ void QOR_UPL_mfg_note_found_update(int iKind, int iStartMark, bool bDone);
 ** level; nothing outside a line of the mode. */
 void QOR_UPL_mfg_note_found_update_of(int iKind, const char *pszType, const char *pszName,
                                       int iStartMark, bool bDone);
+/* Notes a new object a step made under, or attached to, what the line
+** found (iKind: its holder's kind), at the current level, as it stands
+** now; nothing outside a line of the mode. The line works after its mark
+** (see QOR_UPL_CC_line_may_change_found and the mfg line driver), and when
+** it fails the object goes back with the store's return to the mark. */
+void QOR_UPL_mfg_note_made_under_found(int iKind, tag_t tObject);
 /* On a failed line whose found updates go back: goes back over the spans
 ** of the updates that failed, last first, and marks those that saved
 ** something. The store then stands at the first span's start. */
@@ -397,8 +417,8 @@ void QOR_UPL_CC_remove_made_contexts(void);
 /* Whether the line's context step may change a context it finds other
 ** than by the contexts' own update switches: put its product into the one
 ** structure context it names (CREATE SC STRUCTURE or UPDATE SC STRUCTURE),
-** or update the form it names under its collaboration context (UPDATE
-** FORMS). */
+** or update or make the form it names under its collaboration context
+** (UPDATE FORMS, CREATE FORMS). */
 bool QOR_UPL_CC_line_may_change_found(void);
 /* After a failed line's update of a found context went back: the next
 ** line looks its collaboration context, structure context and

@@ -321,6 +321,20 @@ void QOR_UPL_mfg_note_found_update_of(int iKind, const char *pszType, const char
   pState->vUpdateSpans.push_back({iUpdate, iStartMark, iEndMark});
 }
 
+/* Kept with its type and name as its row shows them now: once the store
+** went back to the line's mark the object can no longer be read. */
+void QOR_UPL_mfg_note_made_under_found(int iKind, tag_t tObject) {
+  QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
+  if (!pState->iLineOpen || tObject == NULLTAG) return;
+  QOR_UPL_mfg_made_under_found_t made = {};
+  made.odObject.tObject = tObject;
+  QOR_UPL_init_object_data(&made.odObject);
+  QOR_UPL_get_object_data(&made.odObject, 0);
+  made.iIndent = gpolOutputLine->iIndent;
+  made.iKind = iKind;
+  pState->vMadeUnderFound.push_back(made);
+}
+
 void QOR_UPL_mfg_tell_failed_updates_apart(void) {
   QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
   for (size_t i = pState->vUpdateSpans.size(); i-- > 0;) {

@@ -1146,7 +1146,9 @@ TEST_F(MfgUpload, ALineThatFailsAfterItsRootLinkKeepsNone) {
 ** detail refused by the store), leaves each as it was: a row of the
 ** object's own says UPDATE UNDONE, the update counts as failed, and the
 ** line is repeated; an update refused before it saved anything has no such
-** row. Fed back mended, the line updates each once and links its root. */
+** row. A form the line made under the context it found goes with it, in
+** a row of its own, counted as not made. Fed back mended, the line updates
+** each once (makes the form once) and links its root. */
 TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
   /* a description longer than the store holds, mended to "new" */
   const std::string too_long(241, 'd'), refused_first = "~" + too_long + "~Hub~new";
@@ -1158,6 +1160,7 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
     std::vector<std::string> undone; /* the rows of what went back */
     std::vector<std::string> counts; /* the summary rows of the updates taken back */
     const char *content = "";        /* what the line puts into Drive ("": nothing) */
+    const char *made = "";           /* the form the line makes under Hub ("": none) */
   } cases[] = {
       {"UPDATE PROCESSES = ON\nUPDATE OPERATIONS = ON\n",
        "~ProcDesc~OpID~OpRevID~OpDesc",
@@ -1213,6 +1216,26 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
        "~Hub~Spec 1~Form~new", "NOPE", "", "NOPE",
        {"Form Spec 1 UPDATE UNDONE -"},
        {"Forms UPDATED - Successfully: [0], Failed: [1]"}},
+      /* a new form under the context, and with it made under a context
+      ** the line made; also beside the update of the one found */
+      {"CREATE FORMS = ON\n",
+       "~CCName~FormName~FormType",
+       "~Hub~Spec 2~Form", "NOPE", "", "NOPE",
+       {"Form Spec 2 OBJECT REMOVED -"},
+       {"Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+        "Relations PASTED - Successfully: [0], Failed: [1]"}, "", "Spec 2"},
+      {"CREATE FORMS = ON\nCREATE CC = ON\n",
+       "~CCName~FormName~FormType",
+       "~Axle~Spec 2~Form", "NOPE", "", "NOPE",
+       {"Form Spec 2 OBJECT REMOVED -"},
+       {"Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+        "CC CREATED - Successfully: [0], Failed: [1], Errors: [0]"}, "", "Spec 2"},
+      {"CREATE FORMS = ON\nUPDATE CC = ON\n",
+       "~CCName~CCDesc~FormName~FormType",
+       "~Hub~new~Spec 2~Form", "NOPE", "", "NOPE",
+       {"CCObject Hub UPDATE UNDONE -", "Form Spec 2 OBJECT REMOVED -"},
+       {"CC UPDATED - Successfully: [0], Failed: [1]",
+        "Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]"}, "", "Spec 2"},
       /* the context's configuration context renamed */
       {"UPDATE CFG CONTEXT = ON\n",
        "~CCName~CCCfgContext",
@@ -1314,7 +1337,7 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
     ASSERT_EQ(run("-i=data.txt -m=MFG -bf=parent_child", environment), 0) << out << err;
     std::vector<std::string> undone;
     for (const std::string &row : result_rows(out))
-      if (contains(row, "UNDONE")) undone.push_back(row);
+      if (contains(row, "UNDONE") || contains(row, "OBJECT REMOVED")) undone.push_back(row);
     EXPECT_EQ(undone, c.undone) << out;
     for (const std::string &count : c.counts) {
       const std::string head = count.substr(0, count.find(" - "));
@@ -1326,6 +1349,9 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
     read_store();
     EXPECT_EQ(descriptions(), std::vector<std::string>(9, "old"));
     EXPECT_EQ(drive_contents(), std::vector<std::string>{});
+    if (c.made[0] != '\0') {
+      EXPECT_TRUE(objects_named(c.made, "Form").empty()) << out;
+    }
     EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"), std::vector<std::string>{});
     ITK_exit_module(TRUE);
 
@@ -1345,6 +1371,15 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
     EXPECT_EQ(std::count(after.begin(), after.end(), "new"), renewed);
     EXPECT_EQ(drive_contents(), c.content[0] != '\0' ? std::vector<std::string>{c.content}
                                                      : std::vector<std::string>{});
+    if (c.made[0] != '\0') {
+      const std::vector<tag_t> forms = objects_named(c.made, "Form");
+      ASSERT_EQ(forms.size(), 1u) << out;
+      const std::vector<tag_t> contexts =
+          objects_named(contains(c.cells, "Axle") ? "Axle" : "Hub", "CCObject");
+      ASSERT_EQ(contexts.size(), 1u) << out;
+      const std::vector<tag_t> related = related_objects(contexts[0], "ZANO_specification");
+      EXPECT_EQ(std::count(related.begin(), related.end(), forms[0]), 1);
+    }
     EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"),
               std::vector<std::string>{"FRAME-1"});
     ITK_exit_module(TRUE);
