@@ -221,6 +221,9 @@ static int attach_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
     return iStatus;
   }
   note_cfg_change(pCfgData, iStart, true);
+  /* a new set on one that was there goes with a failed line in a row of
+  ** its own (one made with its configuration context goes with that) */
+  if (!pCfgData->iCreated) QOR_UPL_CC_note_made_under_found(pCfgData->tSos);
   QOR_UPL_CC_status("VRULE ATTACHED");
   return 0;
 }

@@ -794,7 +794,8 @@ TEST_F(MfgContexts, NewContextsWhoseDetailsFailAreRemovedAgain) {
 
 /* A saved option set made with errors (a description longer than the
 ** store takes) is deleted again, also on a configuration context that was
-** there before the line, which stays as it was; the counts follow the
+** there before the line, which stays as it was; so is one made whole by a
+** line that fails later, in a row of its own; the counts follow the
 ** store, and the line fed back with a description that fits makes it. */
 TEST_F(MfgContexts, ASavedOptionSetMadeWithErrorsIsRemovedAgain) {
   write("items.txt", "!~ItemID~RevID\nCAR~A\nWHEEL~A\n");
@@ -828,6 +829,38 @@ TEST_F(MfgContexts, ASavedOptionSetMadeWithErrorsIsRemovedAgain) {
   EXPECT_TRUE(objects_named("Sport", "").empty());
   ITK_exit_module(TRUE);
 
+  /* a line that describes the set and then fails at its structure
+  ** context: the set goes back with it in a row of its own, beside the
+  ** configuration context's, and its count with it */
+  auto fails_at_the_structure_context = [&](const std::string &options, const char *desc,
+                                            const char *set_row, const char *verb,
+                                            const char *count) {
+    const std::string failing = "!~CCName~CCCfgContext~CCSOSName~ItemID~RevID~VRULE:object_desc~"
+                                "SCName~SCType\nPress~Cfg-East~Sport~CAR~A~" +
+                                std::string(desc) + "~Drive~Bogus\n";
+    ASSERT_EQ(run_mfg(options + failing, "-vt=view"), 0) << out << err;
+    std::vector<std::string> last = result_rows(out);
+    ASSERT_GE(last.size(), 2u) << out;
+    EXPECT_EQ(std::vector<std::string>(last.end() - 2, last.end()),
+              (std::vector<std::string>{"ConfigurationContext Cfg-East UPDATE UNDONE -", set_row}))
+        << out;
+    EXPECT_EQ(summary_row(out, "L VRules", verb), count);
+    EXPECT_NE(read("data.log").find("Invalid SC type 'Bogus'!"), std::string::npos);
+    EXPECT_EQ(read("data.rep"), failing);
+  };
+
+  /* made whole and attached to the configuration context that was there,
+  ** by such a line: counted as not made, and not there */
+  fails_at_the_structure_context("UPDATE CFG CONTEXT = ON\n", "fits",
+                                 "VariantRule Sport OBJECT REMOVED -", "CREATED",
+                                 "L VRules CREATED - Successfully: [0], Failed: [1], Errors: [0]");
+  read_store();
+  ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Press", "CCObject")[0], &cfg), 0);
+  ASSERT_EQ(COLLABCTX_configuration_ask_variantrule(cfg, &vrule), 0);
+  EXPECT_EQ(vrule, NULLTAG);
+  EXPECT_TRUE(objects_named("Sport", "").empty());
+  ITK_exit_module(TRUE);
+
   ASSERT_EQ(run_mfg("UPDATE CFG CONTEXT = ON\n" + head + "Press~Cfg-East~Sport~CAR~A~fits\n",
                     "-vt=view"),
             0)
@@ -841,22 +874,10 @@ TEST_F(MfgContexts, ASavedOptionSetMadeWithErrorsIsRemovedAgain) {
   EXPECT_EQ(text_value(vrule, "object_desc"), "fits");
   ITK_exit_module(TRUE);
 
-  /* the set that is there now, updated by a line that then fails at its
-  ** structure context, goes back with it in a row of its own */
-  const std::string update = "UPDATE CFG CONTEXT = ON\nUPDATE LEGACY VRULE = ON\n";
-  const std::string failing = "!~CCName~CCCfgContext~CCSOSName~ItemID~RevID~VRULE:object_desc~"
-                              "SCName~SCType\nPress~Cfg-East~Sport~CAR~A~new~Drive~Bogus\n";
-  ASSERT_EQ(run_mfg(update + failing, "-vt=view"), 0) << out << err;
-  rows = result_rows(out);
-  ASSERT_GE(rows.size(), 2u) << out;
-  EXPECT_EQ(std::vector<std::string>(rows.end() - 2, rows.end()),
-            (std::vector<std::string>{"ConfigurationContext Cfg-East UPDATE UNDONE -",
-                                      "VariantRule Sport UPDATE UNDONE -"}))
-      << out;
-  EXPECT_EQ(summary_row(out, "L VRules", "UPDATED"),
-            "L VRules UPDATED - Successfully: [0], Failed: [1]");
-  EXPECT_NE(read("data.log").find("Invalid SC type 'Bogus'!"), std::string::npos);
-  EXPECT_EQ(read("data.rep"), failing);
+  /* the set that is there now, updated by such a line, is as it was */
+  fails_at_the_structure_context("UPDATE CFG CONTEXT = ON\nUPDATE LEGACY VRULE = ON\n", "new",
+                                 "VariantRule Sport UPDATE UNDONE -", "UPDATED",
+                                 "L VRules UPDATED - Successfully: [0], Failed: [1]");
   read_store();
   EXPECT_EQ(text_value(vrule, "object_desc"), "fits");
 }
