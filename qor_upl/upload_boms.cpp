@@ -1694,6 +1694,18 @@ int qor_upl_bom_end_line_of_caller(bool bFailed, bool bRemoveAdded) {
   return iRolledBack;
 }
 
+/* A line done that is held for a workflow process still to be made
+** (its item steps gave the process its objects) goes, when that process
+** is never made, with what it made here: its occurrences, then the view
+** revision it made for its parent, each in its word of the line's row. */
+static void note_objects_of_held_line(void) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  if (gfnCreate != nullptr || ps->idParent.BvrTag == NULLTAG) return;
+  qor_upl_bom_note_held_line_occs(ps->idParent.BvrTag);
+  if (ps->iBvrMadeByLine && giNewBvr)
+    qor_upl_bom_note_held_line_bvr(&ps->idParent, giParentBvrsCreated > 0);
+}
+
 int create_bom_parent_child(void) {
   QOR_TRACE_ENTER("create_bom_parent_child");
   bool bChild = false, bOfGroup = false;
@@ -1712,6 +1724,7 @@ int create_bom_parent_child(void) {
     }
   }
   if (bOfGroup && !bFailed) sbGroupLineDone = true;
+  if (!bFailed) note_objects_of_held_line();
   if (bFailed) forget_child_of_failed_line();
   if (sCallerLine.bOpen) {
     /* that mode's line ends its group (qor_upl_bom_end_line_of_caller) */

@@ -39,6 +39,7 @@
 #include "velmora/emh.h"
 #include "velmora/mem.h"
 #include "velmora/ps.h"
+#include "workflow/upload_workflow_engine.h"
 
 /* An occurrence the current line made and how it was counted. */
 typedef struct line_occ_s {
@@ -304,4 +305,48 @@ void qor_upl_bom_remove_line_occs(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_d
     qor_upl_bom_create_window_main(pidParent);
   }
   EMH_clear_errors(); /* the line's own failure is what it reports */
+}
+
+/* Takes away an occurrence that an earlier line made in the view revision
+** ptWith[0], the line held for a workflow process that was never made: its
+** word in that line's row, "OCCURRENCE REMOVED" (counted as failed, as the
+** links the store deleted with it), or "REMOVE Failed" with that line's
+** error (it stays, counted as made). The shared window on that view
+** revision is opened afresh. */
+static int remove_held_line_occ(tag_t tOcc, const tag_t *ptWith,
+                                const QOR_UPL_held_line_t *pHeldLine) {
+  tag_t tBvr = ptWith[0];
+  int iStatus = 0;
+  {
+    QOR_lock_scope_t lock(tBvr);
+    iStatus = QOR_UPL_refresh(tBvr, TRUE);
+    if (iStatus == 0) {
+      lock.lLocked = TRUE;
+      iStatus = QOR_CALL(PS_delete_occurrence(tBvr, tOcc));
+    }
+    if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tBvr));
+  }
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors_for(pHeldLine, iStatus,
+                                 "The new occurrence could not be removed again!", __FILE__,
+                                 __LINE__);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REMOVE Failed", QOR_UPL_STORE_LIST);
+    return iStatus;
+  }
+  giOccsCreated--;
+  giOccsCreatedFailed++;
+  while (QOR_UPL_take_back_counted_link(tOcc, NULLTAG) != 0) continue;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OCCURRENCE REMOVED", QOR_UPL_STORE_LIST);
+  QOR_UPL_item_data_t *pidParent = &gBomState.idParent;
+  if (gBomState.sgtBOMWindow != NULLTAG && pidParent->BvrTag == tBvr) {
+    qor_upl_bom_close_window();
+    qor_upl_bom_create_window_main(pidParent);
+  }
+  return 0;
+}
+
+void qor_upl_bom_note_held_line_occs(tag_t tBvr) {
+  const tag_t atWith[QOR_UPL_WF_MADE_WITH] = {tBvr, NULLTAG};
+  for (const line_occ_t &occ : s_vLineOccs)
+    QOR_UPL_WF_note_held_line_object(occ.tOcc, atWith, remove_held_line_occ);
 }

@@ -64,6 +64,12 @@ bool qor_upl_bom_precision_taken_back(const QOR_UPL_item_data_t *pidItem);
 ** the lines then creates it as a first run would. Failures show in the
 ** trace only. */
 void qor_upl_bom_drop_empty_new_bvr(QOR_UPL_item_data_t *pidItem);
+/* The line, done, made the record's new BOM view revision (and its BOM
+** view, bBvMade) and is held for a workflow process still to be made:
+** when that process is never made they go with the line, once the view
+** revision holds no occurrence (a later line's keeps them), its word in
+** the line's row "BVR REMOVED", counted as not created. */
+void qor_upl_bom_note_held_line_bvr(const QOR_UPL_item_data_t *pidItem, bool bBvMade);
 
 /* ---- the header ---- */
 

@@ -105,6 +105,11 @@ void qor_upl_bom_forget_line_occs(void);
 ** REMOVED" or "REMOVE Failed") and counted as not created, so that the
 ** repeat line adds them once. Nothing when the line made none. */
 void qor_upl_bom_remove_line_occs(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
+/* The line, done, is held for a workflow process still to be made: the
+** occurrences it made in the view revision tBvr go with it when that
+** process is never made (each its word in the line's row, "OCCURRENCE
+** REMOVED", counted as not created). */
+void qor_upl_bom_note_held_line_occs(tag_t tBvr);
 /* One occurrence of the child, through the shared window when it is open,
 ** else directly; the creation's status, else the count of failed details. */
 int add_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);

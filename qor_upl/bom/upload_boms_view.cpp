@@ -30,6 +30,7 @@
 #include "velmora/mem.h"
 #include "velmora/pom.h"
 #include "velmora/ps.h"
+#include "workflow/upload_workflow_engine.h"
 
 tag_t gtViewType = NULLTAG;
 int giParentBvrsCreated = 0, giParentBvrErrors = 0, giParentBvrChanges = 0;
@@ -358,6 +359,48 @@ static int delete_empty_bvr(QOR_UPL_item_data_t *pidItem, bool bBvCreated) {
   pidItem->BvTag = NULLTAG;
   giBvsCreated--;
   return 0;
+}
+
+/* Takes away the new BOM view revision tBvr (and the new BOM view
+** ptWith[0], NULLTAG when it was there before) that an earlier line made,
+** the line held for a workflow process that was never made, once the view
+** revision holds no occurrence: its word in that line's row, "BVR REMOVED"
+** (each counted as failed), or "REMOVE Failed" with that line's error. A
+** window on it is closed, and the group that holds it gets it afresh. */
+static int remove_held_line_bvr(tag_t tBvr, const tag_t *ptWith,
+                                const QOR_UPL_held_line_t *pHeldLine) {
+  static const QOR_UPL_made_counts_t kBvrs = {&giBvrsCreated, &giBvrsCreatedFailed, nullptr};
+  static const QOR_UPL_made_counts_t kBvs = {&giBvsCreated, &giBvsCreatedFailed, nullptr};
+  int iCount = 0;
+  tag_t *ptOccs = nullptr;
+  int iStatus = QOR_CALL(PS_list_occurrences_of_bvr(tBvr, &iCount, &ptOccs));
+  MEM_free(ptOccs);
+  if (iStatus != 0 || iCount != 0) {
+    EMH_clear_errors();
+    return 0; /* kept */
+  }
+  QOR_UPL_item_data_t *pidParent = &gBomState.idParent;
+  const bool bOfGroup = pidParent->BvrTag == tBvr;
+  if (bOfGroup) qor_upl_bom_close_window();
+  iStatus = QOR_UPL_remove_new_objects_for(
+      pHeldLine, 1, &tBvr, "The new BOM view revision could not be removed again!", &kBvrs, 0);
+  if (iStatus == 0 && ptWith[0] != NULLTAG)
+    iStatus = QOR_UPL_remove_new_objects_for(
+        pHeldLine, 1, &ptWith[0], "The new BOM view could not be removed again!", &kBvs, 0);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "BVR REMOVED" : "REMOVE Failed",
+                       QOR_UPL_STORE_LIST);
+  if (iStatus == 0 && bOfGroup) {
+    pidParent->BvrTag = NULLTAG;
+    if (ptWith[0] != NULLTAG) pidParent->BvTag = NULLTAG;
+    giNewBvr = 0;
+    giParentBvrsCreated = giParentBvrErrors = giParentBvrChanges = 0;
+  }
+  return iStatus;
+}
+
+void qor_upl_bom_note_held_line_bvr(const QOR_UPL_item_data_t *pidItem, bool bBvMade) {
+  const tag_t atWith[QOR_UPL_WF_MADE_WITH] = {bBvMade ? pidItem->BvTag : NULLTAG, NULLTAG};
+  QOR_UPL_WF_note_held_line_object(pidItem->BvrTag, atWith, remove_held_line_bvr);
 }
 
 void qor_upl_bom_drop_empty_new_bvr(QOR_UPL_item_data_t *pidItem) {

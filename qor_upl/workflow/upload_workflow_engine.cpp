@@ -681,6 +681,15 @@ void QOR_UPL_WF_note_line_object(wf_driver_t *pDriver, tag_t tObject, const tag_
   pDriver->pfnRemoveObject = pfnRemove;
 }
 
+void QOR_UPL_WF_note_held_line_object(tag_t tObject, const tag_t *ptWith,
+                                      QOR_UPL_WF_remove_object_t pfnRemove) {
+  std::vector<wf_held_line_t> &vHeld = sItemsDriver.vHeld;
+  if (tObject == NULLTAG || vHeld.empty() || vHeld.back().iLineNumber != giLineCount) return;
+  wf_held_object_t object = {tObject, {}, pfnRemove};
+  for (int i = 0; ptWith != nullptr && i < QOR_UPL_WF_MADE_WITH; i++) object.atWith[i] = ptWith[i];
+  vHeld.back().vMadeObjects.push_back(object);
+}
+
 void QOR_UPL_WF_note_line_made(wf_driver_t *pDriver, const QOR_UPL_item_data_t *pidItem,
                                const QOR_UPL_items_made_t *pMade,
                                QOR_UPL_items_remove_made_t pfnRemove) {
@@ -739,15 +748,24 @@ void QOR_UPL_WF_settle_line(wf_driver_t *pDriver) {
     QOR_UPL_WF_forget_process(pwfData);
   }
   if (pwfData->iProcessPending != 0) {
-    /* a line already in the repeat file is not held a second time */
-    if (giLineRepeated == 0) {
+    /* a line already in the repeat file is not held a second time; a
+    ** line held by an earlier step of its own adds what this step made */
+    const bool bHeldOnLine =
+        !pDriver->vHeld.empty() && pDriver->vHeld.back().iLineNumber == giLineCount;
+    if (giLineRepeated == 0 && bHeldOnLine) {
+      pDriver->vHeld.back().vMade.push_back(
+          {pDriver->lineMade, pDriver->idLineItem, pDriver->pfnRemoveMade});
+    } else if (giLineRepeated == 0) {
       wf_held_line_t held = {gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine,
                              giLineCount, pwfData->szWFProcessName, pwfData->szWFProcessTpl,
-                             pDriver->lineMade, pDriver->idLineItem, pDriver->pfnRemoveMade};
-      held.tMadeObject = pDriver->tLineObject;
-      std::copy(std::begin(pDriver->atLineObjectWith), std::end(pDriver->atLineObjectWith),
-                held.atMadeWith);
-      held.pfnRemoveObject = pDriver->pfnRemoveObject;
+                             {{pDriver->lineMade, pDriver->idLineItem, pDriver->pfnRemoveMade}},
+                             {}};
+      if (pDriver->tLineObject != NULLTAG && pDriver->pfnRemoveObject != nullptr) {
+        wf_held_object_t object = {pDriver->tLineObject, {}, pDriver->pfnRemoveObject};
+        std::copy(std::begin(pDriver->atLineObjectWith), std::end(pDriver->atLineObjectWith),
+                  object.atWith);
+        held.vMadeObjects.push_back(object);
+      }
       pDriver->vHeld.push_back(held);
       hold_until_end(pDriver);
       QOR_UPL_keep_counted_links(); /* its objects may go on a later line */
@@ -783,12 +801,12 @@ static void repeat_held_line(wf_held_line_t &held) {
 ** error of that line, not of the current one. */
 static void remove_made_of_dropped_line(wf_held_line_t &held) {
   const QOR_UPL_held_line_t line = {held.iLineNumber, held.iRepeatLine};
-  if (held.pfnRemoveObject != nullptr && held.tMadeObject != NULLTAG)
-    held.pfnRemoveObject(held.tMadeObject, held.atMadeWith, &line);
-  held.tMadeObject = NULLTAG;
-  std::fill(std::begin(held.atMadeWith), std::end(held.atMadeWith), NULLTAG);
-  if (held.pfnRemoveMade == nullptr) return;
-  held.pfnRemoveMade(&held.idItem, &held.made, &line);
+  for (const wf_held_object_t &object : held.vMadeObjects)
+    object.pfnRemove(object.tObject, object.atWith, &line);
+  held.vMadeObjects.clear();
+  for (wf_held_made_t &made : held.vMade)
+    if (made.pfnRemoveMade != nullptr) made.pfnRemoveMade(&made.idItem, &made.made, &line);
+  held.vMade.clear();
 }
 
 /* The driver whose process the current line creates, while its creation
@@ -898,8 +916,6 @@ static void drop_again_lines_reported_unstored(wf_driver_t *pDriver, int iFirstU
     held.iLineNumber = reported.iLineNumber;
     held.sName = reported.sName;
     held.sTpl = reported.sTpl;
-    held.made = QOR_UPL_items_made_t{};
-    held.pfnRemoveMade = nullptr;
     pDriver->vDropped.push_back(held);
   }
   pDriver->vReported.clear();

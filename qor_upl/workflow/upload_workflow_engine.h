@@ -59,6 +59,26 @@ extern char *gpszWFAttachObject;    /* WORKFLOW ATTACH OBJECT, "REV" */
 void QOR_UPL_WF_hand_over_item_made(const QOR_UPL_items_made_t *pMade,
                                     QOR_UPL_items_remove_made_t pfnRemove);
 
+/* The objects made with a line's other object that go with it, in the
+** order the code that made them gives (NULLTAG for none). */
+#define QOR_UPL_WF_MADE_WITH 2
+
+/* A step that takes away an object other than an item (tObject, with the
+** QOR_UPL_WF_MADE_WITH objects of ptWith made with it) that an earlier
+** line made for its process, found failed only now: its word in the row
+** the caller writes for that line, a failure an error of that line
+** (pHeldLine). Handed over by the code that made the object. */
+typedef int (*QOR_UPL_WF_remove_object_t)(tag_t tObject, const tag_t *ptWith,
+                                          const QOR_UPL_held_line_t *pHeldLine);
+
+/* The current line, held for a process still to be made, made tObject
+** (with the QOR_UPL_WF_MADE_WITH objects of ptWith) after its process
+** step: when that process is never made, the line takes them away through
+** pfnRemove, in the order noted, before the items it made. Nothing on a
+** line that is not held. */
+void QOR_UPL_WF_note_held_line_object(tag_t tObject, const tag_t *ptWith,
+                                      QOR_UPL_WF_remove_object_t pfnRemove);
+
 /* ---- module callbacks ---- */
 
 /* Starts or continues the line's workflow process (WFProcessName) on the

@@ -23,6 +23,7 @@
 
 #include "items/upload_items_engine.h"
 #include "velmora/types.h"
+#include "workflow/upload_workflow_engine.h"
 
 /* Most characters of a process name, and of a template name: a longer
 ** value in a line is refused as an error of the line. */
@@ -112,35 +113,39 @@ tag_t QOR_UPL_WF_item_object(const QOR_UPL_WF_data_t *pwfData, tag_t tItem, tag_
 ** the other modes (workflow/upload_workflow_engine.cpp). One of them serves
 ** a run. */
 
-/* The objects made with a line's other object that go with it, in the
-** order the code that made them gives (NULLTAG for none). */
-#define QOR_UPL_WF_MADE_WITH 2
+/* An object other than an item that a held line made (QOR_UPL_WF_MADE_WITH
+** and QOR_UPL_WF_remove_object_t: upload_workflow_engine.h), what was made
+** with it, and the step that takes them away. */
+typedef struct wf_held_object_s {
+  tag_t tObject;
+  tag_t atWith[QOR_UPL_WF_MADE_WITH];
+  QOR_UPL_WF_remove_object_t pfnRemove;
+} wf_held_object_t;
 
-/* A step that takes away an object other than an item (tObject, with the
-** QOR_UPL_WF_MADE_WITH objects of ptWith made with it) that an earlier
-** line made for its process, found failed only now: its word in the row
-** the caller writes for that line, a failure an error of that line
-** (pHeldLine). Handed over by the code that made the object. */
-typedef int (*QOR_UPL_WF_remove_object_t)(tag_t tObject, const tag_t *ptWith,
-                                          const QOR_UPL_held_line_t *pHeldLine);
+/* An item or revision a held line made for the process, which goes when
+** the line fails (nothing made: NULLTAG tags), its record, and the step
+** that takes it away (null: nothing). */
+typedef struct wf_held_made_s {
+  QOR_UPL_items_made_t made;
+  QOR_UPL_item_data_t idItem;
+  QOR_UPL_items_remove_made_t pfnRemoveMade;
+} wf_held_made_t;
 
 /* A data line whose objects wait for a process still to be created: when
-** the process is never made, the line is an error and a repeat line. */
+** the process is never made, the line is an error and a repeat line. A
+** line whose steps each give the process an object (a BOM line's parent
+** and child) is held once, with what each step made. */
 typedef struct wf_held_line_s {
   std::string sLine;    /* the data line as read */
   int iLineNumber;      /* its number in the data file */
   std::string sName;    /* the process it waits for */
   std::string sTpl;     /* that process's template */
-  /* the item or revision the line made for the process, which goes when
-  ** the line fails (nothing made: NULLTAG tags), and its record */
-  QOR_UPL_items_made_t made;
-  QOR_UPL_item_data_t idItem;
-  QOR_UPL_items_remove_made_t pfnRemoveMade; /* takes it away; null: nothing */
-  /* the other object the line made for the process (a collaboration
-  ** context), what was made with it, and the step that takes them away */
-  tag_t tMadeObject = NULLTAG;
-  tag_t atMadeWith[QOR_UPL_WF_MADE_WITH] = {};
-  QOR_UPL_WF_remove_object_t pfnRemoveObject = nullptr;
+  /* what the line's steps made for the process, in the order made */
+  std::vector<wf_held_made_t> vMade;
+  /* the other objects the line made (a collaboration context for the
+  ** process; a BOM line's occurrences and view after its process step),
+  ** taken away in this order before its items */
+  std::vector<wf_held_object_t> vMadeObjects;
   /* copied into the repeat file, with its error, before the line whose
   ** process creation failed */
   bool bRepeated = false;

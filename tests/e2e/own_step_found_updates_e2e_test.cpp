@@ -246,6 +246,10 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
     std::vector<std::string> targets_after;    /* of W-5 after the run */
     std::vector<std::string> targets_fed_back; /* and after the run of the mended repeat file */
     std::string created, attachments;          /* the counts of W-5's creation and attachments */
+    /* further summary rows of the run, and the occurrences below Q-2 after
+    ** the run of the mended repeat file (BOM modes) */
+    std::vector<std::string> summary = {};
+    size_t occs_fed_back = 1;
   } cases[] = {
       {"forms, no later line",
        "FORMS",
@@ -347,6 +351,26 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
        {"P-1/A", "Q-2/A", "R-3/A"},
        "Successfully: [0], Failed: [1], Errors: [0]",
        "Successfully: [0], Failed: [3]"},
+      /* the held line gives the process its parent and its child: it is
+      ** held once, and goes with its occurrence and the view it made */
+      {"BOM held line with a child, no later line",
+       "BOM -bf=parent_child",
+       "",
+       "!~ItemID~RevID~ChildID~ChildRev~Qty~WFProcessName~WFProcessTpl~WFInitiate\n",
+       "Q-2~A~R-3~A~1~W-5~Review~NO\n",
+       "Q-2~A~P-1~A~abc~W-5~Review~YES\n",
+       "",
+       "abc",
+       "1",
+       "held,failing",
+       {},
+       {"P-1/A", "Q-2/A", "R-3/A"},
+       "Successfully: [0], Failed: [1], Errors: [0]",
+       "Successfully: [0], Failed: [3]",
+       {"BVs CREATED - Successfully: [0], Failed: [1]",
+        "BVRs CREATED - Successfully: [0], Failed: [1]",
+        "Occs CREATED - Successfully: [0], Failed: [2], Errors: [0]"},
+       2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -374,6 +398,11 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
     EXPECT_EQ(summary_row(out, "WFProcess", "ATTACHMENTS"),
               "WFProcess ATTACHMENTS - " + c.attachments)
         << out;
+    for (const std::string &row : c.summary) {
+      const std::string label = row.substr(0, row.find(' '));
+      const std::string action = row.substr(label.size() + 1, row.find(" - ") - label.size() - 1);
+      EXPECT_EQ(summary_row(out, label, action), row) << out;
+    }
     read_store();
     std::vector<std::string> targets;
     if (c.targets_after.empty()) EXPECT_TRUE(qor_test::objects_named("W-5", "Job").empty());
@@ -382,6 +411,9 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
     EXPECT_EQ(targets, c.targets_after);
     EXPECT_EQ(item_name("P-1"), "Old");
     EXPECT_EQ(own_objects_of_p1(c.mode), 0u);
+    if (c.mode.rfind("BOM", 0) == 0) {
+      EXPECT_TRUE(qor_test::structure_occurrences("Q-2", "view").empty());
+    }
     ITK_exit_module(TRUE);
 
     std::string mended = read("data.rep");
@@ -395,6 +427,9 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
     EXPECT_EQ(targets, c.targets_fed_back);
     EXPECT_EQ(item_name("P-1"), updated ? "New" : "Old");
     EXPECT_EQ(own_objects_of_p1(c.mode), 1u);
+    if (c.mode.rfind("BOM", 0) == 0) {
+      EXPECT_EQ(qor_test::structure_occurrences("Q-2", "view").size(), c.occs_fed_back);
+    }
     ITK_exit_module(TRUE);
   }
 }
