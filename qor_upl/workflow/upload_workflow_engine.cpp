@@ -671,6 +671,7 @@ void QOR_UPL_WF_reset_driver(wf_driver_t *pDriver) {
   pDriver->iTargetsAtLineStart = pDriver->iRefsAtLineStart = 0;
   pDriver->bSettleAtLineEnd = false;
   pDriver->iReleasedOnLine = 0;
+  pDriver->iMadeOnLine = 0;
 }
 
 void QOR_UPL_WF_note_line_object(wf_driver_t *pDriver, tag_t tObject, const tag_t *ptWith,
@@ -1043,7 +1044,13 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
                           ? QOR_UPL_WF_item_object(pwfData, pidItem->ItemTag, pidItem->RevTag)
                           : tObject;
   if (pidItem != nullptr) sItemsDriver.idLineItem = *pidItem;
-  if (QOR_UPL_WF_takes_objects(pwfData)) {
+  /* a process an earlier step of this line made is the line's own: it
+  ** takes the objects of the line's later steps, as one made on a line of
+  ** a single object takes that object */
+  const bool bOwnProcess = sItemsDriver.iSameName && pwfData->tWFProcess != NULLTAG &&
+                           sItemsDriver.iMadeOnLine == giLineCount;
+  const int iMadeBefore = giWFProcessCreated;
+  if (QOR_UPL_WF_takes_objects(pwfData) || bOwnProcess) {
     /* a line failed already (its item step, or the update of its process)
     ** gives no process anything: one that exists takes none of its objects,
     ** one still to be made is held back */
@@ -1065,6 +1072,8 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
     if (loObjects.bNamed) loObjects.vObjects.push_back(tLineObject);
     QOR_UPL_WF_left_out_of_process(pwfData, &loObjects);
   }
+  if (giWFProcessCreated > iMadeBefore && pwfData->tWFProcess != NULLTAG)
+    sItemsDriver.iMadeOnLine = giLineCount;
   QOR_UPL_write_line();
   QOR_UPL_WF_settle_line(&sItemsDriver);
   QOR_UPL_WF_report_dropped_lines(&sItemsDriver);
@@ -1105,6 +1114,7 @@ static void write_process_row_undone(const char *pszIndent, const char *pszWord)
 void QOR_UPL_WF_forget_process_undone(const char *pszIndent) {
   write_process_row_undone(pszIndent, "OBJECT REMOVED");
   wf_driver_t *pDriver = &sItemsDriver;
+  pDriver->iMadeOnLine = 0;
   QOR_UPL_WF_data_t *pwfData = &pDriver->wfData;
   pwfData->iInitiated = 0;
   if (pDriver->iReleasedOnLine == giLineCount) {

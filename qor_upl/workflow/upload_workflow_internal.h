@@ -191,6 +191,9 @@ typedef struct wf_driver_s {
   ** take the process back with it */
   bool bSettleAtLineEnd;
   int iReleasedOnLine; /* the line that made the process its held lines wait for; 0: none */
+  /* the line whose earlier step made the record's process (a BOM line's
+  ** parent step): its later steps give it their objects; 0: none */
+  int iMadeOnLine;
 } wf_driver_t;
 
 /* A driver as at the start of a run: no process, no last name, no held or

@@ -351,6 +351,22 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
        {"P-1/A", "Q-2/A", "R-3/A"},
        "Successfully: [0], Failed: [1], Errors: [0]",
        "Successfully: [0], Failed: [3]"},
+      /* the same with UPDATE WF PROCESS off: the process the line's parent
+      ** step makes is the line's own, and takes its child too */
+      {"BOM first line of a parent, no process updates, no later line",
+       "BOM -bf=parent_child",
+       "",
+       "!~ItemID~RevID~ChildID~ChildRev~Qty~WFProcessName~WFProcessTpl~WFInitiate\n",
+       "R-3~A~~~~W-5~Review~NO\n",
+       "Q-2~A~P-1~A~abc~W-5~Review~YES\n",
+       "",
+       "abc",
+       "1",
+       "held,failing",
+       {},
+       {"P-1/A", "Q-2/A", "R-3/A"},
+       "Successfully: [0], Failed: [1], Errors: [0]",
+       "Successfully: [0], Failed: [3]"},
       /* the held line gives the process its parent and its child: it is
       ** held once, and goes with its occurrence and the view it made */
       {"BOM held line with a child, no later line",
