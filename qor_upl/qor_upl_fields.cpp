@@ -4,6 +4,7 @@
 */
 #include "qor_upl_fields.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
 #include "qor_upl_header.h"
+#include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
@@ -353,4 +355,25 @@ void QOR_UPL_write_fields_to_output(int iCount, const int *piPositions) {
                          i == 0 ? QOR_UPL_STORE_APPEND : QOR_UPL_STORE_LIST);
   }
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, ")", QOR_UPL_STORE_APPEND);
+}
+
+/* Whether the column at the position is a master-form column. */
+static bool is_master_column(int iPosition) {
+  for (int i = 0; i < giItemMasterAttCount; i++)
+    if (gaItemMasterAtt[i].pos == iPosition) return true;
+  for (int i = 0; i < giRevMasterAttCount; i++)
+    if (gaRevMasterAtt[i].pos == iPosition) return true;
+  return false;
+}
+
+void QOR_UPL_stop_at_plain_columns_not_read(const std::vector<int> &viRead, const char *pszMode,
+                                            const char *pszWhy) {
+  for (int iPosition = 1; iPosition <= iFieldCount && is_slot(iPosition); iPosition++) {
+    const QOR_UPL_field_data_t &field = gfdFieldData[iPosition];
+    if (field.iIgnored != 0 || field.patColonField != nullptr || field.pfpFieldProps != nullptr ||
+        is_master_column(iPosition))
+      continue;
+    if (std::find(viRead.begin(), viRead.end(), iPosition) == viRead.end())
+      QOR_UPL_stop_at_unused_column(gaszFieldNames[iPosition], iPosition, pszMode, pszWhy);
+  }
 }

@@ -18,6 +18,8 @@
 #ifndef QOR_UPL_FIELDS_H
 #define QOR_UPL_FIELDS_H
 
+#include <vector>
+
 #include "qor_upl_field_props.h"
 #include "qor_upl_sys_data.h"
 
@@ -72,5 +74,13 @@ int QOR_UPL_are_same_field_values(int iCount, const int *piPositions);
 /* Appends "(name=value, ...)" of the listed columns to the notes of the
 ** current result row. */
 void QOR_UPL_write_fields_to_output(int iCount, const int *piPositions);
+
+/* Stops the run at the header at the first plain column that the mode
+** does not read (its position not among viRead), naming the column, the
+** mode and why (QOR_UPL_stop_at_unused_column): its values would be
+** ignored on every line. Colon, master-form and dotted columns have checks
+** of their own; a column marked to be ignored is not read. */
+void QOR_UPL_stop_at_plain_columns_not_read(const std::vector<int> &viRead, const char *pszMode,
+                                            const char *pszWhy);
 
 #endif

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "pom/pom_internal.h"
 #include "qor_lib_strings.h"
@@ -175,13 +176,61 @@ static void stop_at_system_columns_of_no_workspace_object(const char *pszMode) {
   }
 }
 
+/* The plain columns of the lookup of the parent item of the line's id,
+** which may make the item (CREATE ITEMS) of its type and put it into its
+** folder; read only when the header has the id. */
+static int *const sapiParentItemColumns[] = {
+    &rev_pos.ID,           &item_pos.Type,         &rev_pos.RevSeqID,
+    &fld_pos.Folder,       &folder_pos.FolderPath, &folder_pos.FolderType,
+    &folder_pos.FolderDesc};
+/* The plain columns read only when the line's parents are searched: the
+** parent's owner, group and relation, and the relation the line's new
+** objects are pasted under it by. */
+static int *const sapiParentColumns[] = {&rel_pos.ParentOwner, &rel_pos.ParentGroup,
+                                         &rel_pos.ParentRelation, &rel_pos.RelationName};
+
+/* Stops the run at the first column of the list the header has. */
+static void stop_at_first_present(int *const *papiColumns, int iCount, const char *pszMode,
+                                  const char *pszWhy) {
+  for (int i = 0; i < iCount; i++)
+    if (*papiColumns[i] != 0)
+      QOR_UPL_stop_at_unused_column(gaszFieldNames[*papiColumns[i]], *papiColumns[i], pszMode,
+                                    pszWhy);
+}
+
+/* A line of this mode reads the plain columns of its parent search (the
+** item of its id and that item's columns, or the parent's type and name
+** and with them its owner, group and relation), the relation its new
+** objects are pasted under, and the system columns a workspace object of
+** the line takes. Any other plain column (another mode's: a revision's
+** name, a unit of measure, a child, a dataset ...) would be ignored on
+** every line, as would the parent columns without the search that reads
+** them: the header stops the run, naming the first. */
+static void stop_at_plain_columns_not_read(const char *pszMode) {
+  std::vector<int> viRead = QOR_UPL_POM_plain_system_columns();
+  for (int *piColumn : {&item_pos.ID, &rel_pos.ParentType, &rel_pos.ParentName})
+    viRead.push_back(*piColumn);
+  for (int *piColumn : sapiParentItemColumns) viRead.push_back(*piColumn);
+  for (int *piColumn : sapiParentColumns) viRead.push_back(*piColumn);
+  QOR_UPL_stop_at_plain_columns_not_read(viRead, pszMode, "no object of the mode takes it");
+  if (item_pos.ID == 0)
+    stop_at_first_present(sapiParentItemColumns, COUNT_OF(sapiParentItemColumns), pszMode,
+                          "the parent search has no item id to find the item by");
+  if (item_pos.ID == 0 && rel_pos.ParentType == 0 && rel_pos.ParentName == 0)
+    stop_at_first_present(
+        sapiParentColumns, COUNT_OF(sapiParentColumns), pszMode,
+        "the header names no parent to search: no ItemID, ParentType or ParentName");
+}
+
 /* A colon column whose code names no class (nor type, nor known class in
 ** brackets) could be written to no object, nor could a property or system
-** column of no workspace object: the header stops the run. */
+** column of no workspace object, nor a plain column no line reads: the
+** header stops the run. */
 int check_fields_pom(void) {
   const char *pszMode = gpszMode != nullptr ? gpszMode : "POM";
   QOR_UPL_stop_at_colon_codes_of_nothing(pszMode, nullptr);
   stop_at_system_columns_of_no_workspace_object(pszMode);
+  stop_at_plain_columns_not_read(pszMode);
   return 0;
 }
 int print_summary_pom(void) { return 0; }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "files/upload_files_engine.h"
 #include "finder/upload_finder_internal.h"
@@ -27,6 +28,7 @@
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_field_props.h"
+#include "qor_upl_fields.h"
 #include "qor_upl_header.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
@@ -340,31 +342,13 @@ static int *const sapiReadPlainColumns[] = {
     &mfg_pos.CCType,       &mfg_pos.SCType,      &mfg_pos.CCName,     &mfg_pos.SCName,
 };
 
-/* Whether the column at the position is a master-form column. */
-static bool is_master_column(int iPosition) {
-  for (int i = 0; i < giItemMasterAttCount; i++)
-    if (gaItemMasterAtt[i].pos == iPosition) return true;
-  for (int i = 0; i < giRevMasterAttCount; i++)
-    if (gaRevMasterAtt[i].pos == iPosition) return true;
-  return false;
-}
-
 /* A plain column of another mode's objects (a BOM line's, a folder's, a
 ** dataset's file ...) would be ignored on every line: the header stops the
-** run, naming the first of them. Colon, master-form and dotted columns
-** have checks of their own; a column marked to be ignored is not read. */
+** run, naming the first of them. */
 static void stop_at_plain_columns_not_read(void) {
-  for (int iPosition = 1; iPosition <= iFieldCount; iPosition++) {
-    const QOR_UPL_field_data_t &field = gfdFieldData[iPosition];
-    if (field.iIgnored != 0 || field.patColonField != nullptr || field.pfpFieldProps != nullptr ||
-        is_master_column(iPosition))
-      continue;
-    bool bRead = false;
-    for (int *piColumn : sapiReadPlainColumns) bRead = bRead || *piColumn == iPosition;
-    if (!bRead)
-      QOR_UPL_stop_at_unused_column(gaszFieldNames[iPosition], iPosition, "RELATIONS",
-                                    "no object of the mode takes it");
-  }
+  std::vector<int> viRead;
+  for (int *piColumn : sapiReadPlainColumns) viRead.push_back(*piColumn);
+  QOR_UPL_stop_at_plain_columns_not_read(viRead, "RELATIONS", "no object of the mode takes it");
 }
 
 /* ---- search columns the header leaves without use ---- */

@@ -1387,8 +1387,9 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
 ** class) could be written to no object; a property or system column of a
 ** class that is no workspace object could be written on no line, nor could
 ** a plain system column when the line's class is none and no .CLASS column
-** may nest another: the header stops the run, naming it and why, and
-** nothing is made. */
+** may nest another; nor a plain column of another mode, nor a column of the
+** parent search without the search (an item id, a parent) that reads it:
+** the header stops the run, naming it and why, and nothing is made. */
 TEST_F(PomUpload, AColonCodeOfNothingStopsTheRunAtTheHeader) {
   const char kNoWorkspaceClass[] =
       "(the class PomPart is no workspace object: only a workspace object's properties and "
@@ -1396,8 +1397,14 @@ TEST_F(PomUpload, AColonCodeOfNothingStopsTheRunAtTheHeader) {
   const char kNoWorkspaceLine[] =
       "(the class PomPart is no workspace object and no .CLASS column nests another: only a "
       "workspace object's system data are written)";
+  const char kNoObject[] = "(no object of the mode takes it)";
+  const char kNoItemID[] = "(the parent search has no item id to find the item by)";
+  const char kNoParent[] =
+      "(the header names no parent to search: no ItemID, ParentType or ParentName)";
   const struct {
     const char *column, *why;
+    const char *before = "PomPart:part_code.KEY"; /* the columns in front of it */
+    const char *options = "";
   } cases[] = {
       {"Zz:x", "(its code names no kind of object, class or type)"},
       {"(Zz):x", "(the class in its brackets is not known)"},
@@ -1409,21 +1416,45 @@ TEST_F(PomUpload, AColonCodeOfNothingStopsTheRunAtTheHeader) {
        "system data are written)"},
       {"Owner", kNoWorkspaceLine},
       {"Desc", kNoWorkspaceLine},
+      /* plain columns of other modes, with a parent item or without */
+      {"Uom", kNoObject},
+      {"RevName", kNoObject},
+      {"RevDesc", kNoObject, "ItemID~PomPart:part_code.KEY"},
+      {"ChildID", kNoObject},
+      {"FormName", kNoObject},
+      {"DsetName", kNoObject, "ItemID~PomPart:part_code.KEY"},
+      {"NewRelation", kNoObject, "ParentType~ParentName~PomPart:part_code.KEY"},
+      {"ParentPUID", kNoObject},
+      {"ProjID", kNoObject},
+      {"Qty", kNoObject},
+      /* the parent item's columns without its id, the parent's without a
+      ** parent */
+      {"Folder", kNoItemID},
+      {"FolderPath", kNoItemID, "ParentType~ParentName~PomPart:part_code.KEY"},
+      {"RevID", kNoItemID},
+      {"ItemType", kNoItemID},
+      {"RelationName", kNoParent},
+      {"ParentOwner", kNoParent},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.column);
-    ASSERT_EQ(pom(std::string("CREATE POM OBJECTS = PomPart\n!~PomPart:part_code.KEY~") + c.column +
-                  "~WorkspaceObject:object_desc\nP-1~a~b\n"),
+    SCOPED_TRACE(std::string(c.before) + "~" + c.column);
+    const std::string before = c.before;
+    const int position = 2 + (int)std::count(before.begin(), before.end(), '~');
+    std::string line = "P-1";
+    for (int i = 1; i < position; i++) line += "~a";
+    ASSERT_EQ(pom(std::string(c.options) + "CREATE ITEMS = ON\nCREATE POM OBJECTS = PomPart\n!~" +
+                  before + "~" + c.column + "~WorkspaceObject:object_desc\n" + line + "~b\n"),
               2)
         << out << err;
     EXPECT_TRUE(contains(out + read("pom.log"),
-                         std::string("The column '") + c.column +
-                             "' at position 2 is not used in the POM mode: its values would be "
-                             "ignored " +
-                             c.why))
+                         std::string("The column '") + c.column + "' at position " +
+                             std::to_string(position) +
+                             " is not used in the POM mode: its values would be ignored " + c.why))
         << out;
     read_store();
     EXPECT_TRUE(find("PomPart", "part_code", "P-1").empty());
+    EXPECT_TRUE(find("PomPart", "part_code", "a").empty());
+    EXPECT_EQ(item_of_id("P-1"), NULLTAG);
     ITK_exit_module(TRUE);
   }
 }
