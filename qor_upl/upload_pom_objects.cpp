@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "finder/upload_finder_engine.h"
 #include "pom/pom_internal.h"
 #include "qor_lib_strings.h"
 #include "qor_lib_strings_itk.h"
@@ -222,6 +223,17 @@ static void stop_at_plain_columns_not_read(const char *pszMode) {
         "the header names no parent to search: no ItemID, ParentType or ParentName");
 }
 
+/* RELATION PARENT TYPE decides what the parent of the line's id is: the
+** item, or its revision. For the item, a RevID column would have the
+** search take a revision instead: the header stops the run at it. */
+static void take_parent_kind(const char *pszMode) {
+  QOR_UPL_REL_set_parent_kind_of_option();
+  if (rel_pos.otParentType == QOR_UPL_REL_ITEM && rev_pos.ID != 0)
+    QOR_UPL_stop_at_unused_column(gaszFieldNames[rev_pos.ID], rev_pos.ID, pszMode,
+                                  "the parent is the item by RELATION PARENT TYPE, never one of "
+                                  "its revisions");
+}
+
 /* A colon column whose code names no class (nor type, nor known class in
 ** brackets) could be written to no object, nor could a property or system
 ** column of no workspace object, nor a plain column no line reads: the
@@ -231,6 +243,7 @@ int check_fields_pom(void) {
   QOR_UPL_stop_at_colon_codes_of_nothing(pszMode, nullptr);
   stop_at_system_columns_of_no_workspace_object(pszMode);
   stop_at_plain_columns_not_read(pszMode);
+  take_parent_kind(pszMode);
   return 0;
 }
 int print_summary_pom(void) { return 0; }

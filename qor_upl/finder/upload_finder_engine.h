@@ -13,7 +13,8 @@
 ** (the child search).
 **
 ** State written here (process-wide, for the whole run): the kinds of
-** rel_pos (QOR_UPL_REL_set_attachment_types) and the records of the paste
+** rel_pos (QOR_UPL_REL_set_attachment_types, the parent's alone by
+** QOR_UPL_REL_set_parent_kind_of_option) and the records of the paste
 ** and of the cut (finder/upload_finder_paste.cpp; reset by init_relations
 ** through QOR_UPL_REL_reset_mode_state). Files: upload_finder_search.cpp
 ** (the kinds, the search driver and the parent and child searches),
@@ -27,6 +28,11 @@
 /* The kinds of the line's child and parent from the header's columns and
 ** the settings; the dataset and form name columns of rel_pos with them. */
 void QOR_UPL_REL_set_attachment_types(void);
+/* The kind of the line's parent from RELATION PARENT TYPE alone (ITEM or
+** REV; none for another text or none given), for a mode whose parent is
+** else what its ids find: the parent search then takes the item of the
+** line's id, or needs its revision. */
+void QOR_UPL_REL_set_parent_kind_of_option(void);
 
 /* ---- the general search ---- */
 

@@ -45,17 +45,26 @@ static QOR_UPL_REL_object_type_t child_kind(void) {
   return QOR_UPL_REL_NONE;
 }
 
-/* The kind of the line's parent: RELATION PARENT TYPE when given (only
-** ITEM and REV, exactly, give one), else the header's ItemID and RevID. */
+/* The kind RELATION PARENT TYPE names: only ITEM and REV, exactly, give
+** one. */
+static QOR_UPL_REL_object_type_t parent_kind_of_option(void) {
+  if (qor_is_empty(gpszRelParentType)) return QOR_UPL_REL_NONE;
+  if (std::strcmp(gpszRelParentType, "ITEM") == 0) return QOR_UPL_REL_ITEM;
+  if (std::strcmp(gpszRelParentType, "REV") == 0) return QOR_UPL_REL_REV;
+  return QOR_UPL_REL_NONE;
+}
+
+/* The kind of the line's parent: RELATION PARENT TYPE when given, else the
+** header's ItemID and RevID. */
 static QOR_UPL_REL_object_type_t parent_kind(void) {
   if (qor_is_empty(gpszRelParentType)) {
     if (item_pos.ID == 0) return QOR_UPL_REL_OTHER;
     return rev_pos.ID != 0 ? QOR_UPL_REL_REV : QOR_UPL_REL_ITEM;
   }
-  if (std::strcmp(gpszRelParentType, "ITEM") == 0) return QOR_UPL_REL_ITEM;
-  if (std::strcmp(gpszRelParentType, "REV") == 0) return QOR_UPL_REL_REV;
-  return QOR_UPL_REL_NONE;
+  return parent_kind_of_option();
 }
+
+void QOR_UPL_REL_set_parent_kind_of_option(void) { rel_pos.otParentType = parent_kind_of_option(); }
 
 void QOR_UPL_REL_set_attachment_types(void) {
   QOR_TRACE_ENTER("QOR_UPL_REL_set_attachment_types");

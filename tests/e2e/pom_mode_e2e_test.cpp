@@ -402,6 +402,50 @@ TEST_F(PomUpload, AParentRevisionNotThereFailsTheLine) {
   EXPECT_EQ(related_objects(latest_rev_of(item_of_id("B-1")), "ZANO_reference"), grades);
 }
 
+/* RELATION PARENT TYPE says what the parent of the line's id is: ITEM the
+** item, also where UPDATE LATEST REV would take its latest revision; REV
+** a revision, so a line that names none fails and makes nothing. The
+** parent search's own columns stay read: a new parent item goes into the
+** line's folder. */
+TEST_F(PomUpload, RelationParentTypeDecidesWhatTheParentOfTheIdIs) {
+  const struct {
+    std::string options, header, line;
+    const char *parent_row, *parent_note;
+    bool on_item, on_rev; /* where the new document is related */
+  } cases[] = {
+      {"RELATION PARENT TYPE = ITEM\nUPDATE LATEST REV = ON\n", "!~ItemID~PomDoc:doc_code.KEY",
+       "B-1~D-1", "Item B-1 ITEM FOUND", "PARENT IS ITEM", true, false},
+      {"RELATION PARENT TYPE = REV\n", "!~ItemID~PomDoc:doc_code.KEY", "B-2~D-2",
+       "Item B-2 ITEM FOUND, NO REV FOUND", "", false, false},
+      {"RELATION PARENT TYPE = REV\n", "!~ItemID~RevID~PomDoc:doc_code.KEY", "B-3~A~D-3",
+       "Item B-3 / A REV FOUND", "", false, true},
+      {"CREATE ITEMS = ON\n", "!~ItemID~RevID~FolderPath~PomDoc:doc_code.KEY", "B-4~A~Box~D-4",
+       "Item B-4 / A ITEM CREATED", "-> Box", false, true},
+  };
+  write("items.txt", "!~ItemID~RevID\nB-1~A\nB-2~A\nB-3~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.options + c.line);
+    const std::string data = c.header + "\n" + c.line + "\n";
+    ASSERT_EQ(pom("CREATE POM OBJECTS = PomDoc\n" + c.options + data), 0) << out << err;
+    EXPECT_TRUE(row_has(std::string(c.parent_row) + " - ") && row_has(c.parent_note)) << out;
+    const bool made = c.on_item || c.on_rev;
+    EXPECT_EQ(read("pom.rep"), made ? "" : data) << out;
+    EXPECT_EQ(summary_row(out, "PomObjs", "CREATED"),
+              made ? "PomObjs CREATED - Successfully: [1], Failed: [0], Errors: [0]" : "")
+        << out;
+    read_store();
+    const std::string id = c.line.substr(0, 3), code = "D-" + c.line.substr(2, 1);
+    std::vector<tag_t> docs = find("PomDoc", "doc_code", code.c_str());
+    ASSERT_EQ(docs.size(), made ? 1u : 0u);
+    tag_t item = item_of_id(id.c_str());
+    EXPECT_EQ(related_objects(item, "ZANO_specification"), c.on_item ? docs : std::vector<tag_t>{});
+    EXPECT_EQ(related_objects(latest_rev_of(item), "ZANO_specification"),
+              c.on_rev ? docs : std::vector<tag_t>{});
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* The nested objects a removed new object made go with it; a nested object
 ** the line only found stays. Fed back twice, the store holds none of them,
 ** and the parent's owner then makes each once. */
@@ -1388,8 +1432,9 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
 ** class that is no workspace object could be written on no line, nor could
 ** a plain system column when the line's class is none and no .CLASS column
 ** may nest another; nor a plain column of another mode, nor a column of the
-** parent search without the search (an item id, a parent) that reads it:
-** the header stops the run, naming it and why, and nothing is made. */
+** parent search without the search (an item id, a parent) that reads it,
+** nor a revision when RELATION PARENT TYPE makes the item the parent: the
+** header stops the run, naming it and why, and nothing is made. */
 TEST_F(PomUpload, AColonCodeOfNothingStopsTheRunAtTheHeader) {
   const char kNoWorkspaceClass[] =
       "(the class PomPart is no workspace object: only a workspace object's properties and "
@@ -1435,6 +1480,9 @@ TEST_F(PomUpload, AColonCodeOfNothingStopsTheRunAtTheHeader) {
       {"ItemType", kNoItemID},
       {"RelationName", kNoParent},
       {"ParentOwner", kNoParent},
+      /* the parent is the item: its revision is never searched */
+      {"RevID", "(the parent is the item by RELATION PARENT TYPE, never one of its revisions)",
+       "ItemID~PomPart:part_code.KEY", "RELATION PARENT TYPE = ITEM\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.before) + "~" + c.column);
