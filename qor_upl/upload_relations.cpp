@@ -529,6 +529,16 @@ static void stop_at_item_columns_without_id(const search_columns_t *pColumns) {
                                       " search has no item id to find the item by");
 }
 
+/* A structure context is looked up by its name only beside the name of its
+** collaboration context (both columns from position 2 on): without that,
+** an SCName column is read by no search (its cell would only ask for a
+** name the search has not got). The header stops the run at it. */
+static void stop_at_structure_context_alone(void) {
+  if (mfg_pos.SCName != 0 && !contexts_searchable())
+    stop_at_search_column(mfg_pos.SCName, "the child search has no collaboration context "
+                                          "name to find the structure context by");
+}
+
 /* A parent of the item kind (RELATION PARENT TYPE = ITEM) is the item of
 ** the line's id, as its row notes: a revision column would have the
 ** search take the revision instead. The header stops the run at it. */
@@ -604,6 +614,7 @@ int check_fields_rel(void) {
   /* the cut lists each parent's related children, never the workspace */
   if (rel_pos.ChildPUID == 0) {
     stop_at_item_columns_without_id(&sscChild);
+    stop_at_structure_context_alone();
     stop_at_columns_overridden(&sscChild);
     stop_at_search_columns_not_used(&sscChild, giCutRelations == 1 || giNewRelation == 1);
   }

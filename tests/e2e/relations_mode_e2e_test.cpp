@@ -825,8 +825,10 @@ TEST_F(RelationsUpload, AFoundFolderRefusesItemCellsItDoesNotHold) {
 ** without the side's item id, a child type or name column that a later one
 ** overrides, a context type column too when no line can look the contexts
 ** up, a revision column of a parent that RELATION PARENT TYPE makes the
-** item): its values would be ignored on every line, so the header stops the
-** run naming it and why, quietly, and nothing is pasted. */
+** item, a structure context's name with no collaboration context's name
+** column from position 2 on to look it up beside): its values would be
+** ignored on every line, so the header stops the run naming it and why,
+** quietly, and nothing is pasted. */
 TEST_F(RelationsUpload, AColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
   make_items({"P-1", "C-1"});
   const char *no_object = "its code names no item, revision, found object or relation";
@@ -835,6 +837,8 @@ TEST_F(RelationsUpload, AColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
   const char *past_parent_puid = "the parent is found by its PUID alone";
   const char *past_child_puid = "the child is found by its PUID alone";
   const char *cut = "CUT RELATIONS = ON\n";
+  const char *no_context_name =
+      "the child search has no collaboration context name to find the structure context by";
   const struct {
     const char *column, *why;
     const char *before = "!~ItemID~ChildID~"; /* the header's columns before it */
@@ -891,7 +895,10 @@ TEST_F(RelationsUpload, AColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
                {"SCType", "the child search reads its type from the column 'CCType'",
                 "!~ItemID~ChildID~CCType~CCName~"},
                {"RevID", "the parent is the item by RELATION PARENT TYPE, never one of its revisions",
-                "!~ItemID~ChildID~", "RELATION PARENT TYPE = ITEM\n"}};
+                "!~ItemID~ChildID~", "RELATION PARENT TYPE = ITEM\n"},
+               {"SCName", no_context_name, "!~ItemID~ChildType~ChildName~"},
+               {"SCName", no_context_name, "!~ItemID~ChildID~"},
+               {"SCName", no_context_name, "!~CCName~ItemID~ChildID~"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.before) + c.column);
     write("rel.txt", c.options + std::string(c.before) + c.column + "\nP-1~C-1~d\n");
