@@ -352,10 +352,10 @@ static const int *const sapiContextTypes[] = {&mfg_pos.CCType, &mfg_pos.SCType};
 ** related to one), and the cell of the relation (iRelationColumn) when it
 ** listed no objects related to the item of the line's id, and the
 ** revision and key cells when the line gives no item id for the item
-** search they refine (and the item cells when the contexts were found by
-** their names instead), and (bContextTypes, the child's) a context type
-** cell when the contexts were not looked up and the search did not take it
-** as its type. A collaboration context and its structure context are found
+** search they refine (and the item cells, and a type cell other than a
+** context's, when the contexts were found by their names instead), and
+** (bContextTypes, the child's) a context type cell when the contexts were
+** not looked up and the search did not take it as its type. A collaboration context and its structure context are found
 ** by their names alone. */
 static void note_search_cells_not_used(const QOR_UPL_OBJ_gen_obj_data_t *pgen,
                                        int iRelationColumn, bool bContextTypes,
@@ -392,11 +392,16 @@ static void note_search_cells_not_used(const QOR_UPL_OBJ_gen_obj_data_t *pgen,
                         pgen->otParentType != QOR_UPL_REL_FOLDER;
   if (!bListedRelated && given_cell(iRelationColumn) != nullptr)
     pUnused->viRelations.push_back(iRelationColumn);
+  bool bContextType = false;
   for (const int *piColumn : sapiContextTypes) {
+    bContextType |= *piColumn == pgen->iTypeField;
     if (bContextTypes && !bContexts && *piColumn != pgen->iTypeField &&
         given_cell(*piColumn) != nullptr)
       pUnused->viContexts.push_back(*piColumn);
   }
+  /* the contexts found by their names take only their own type cells */
+  if (bContexts && !bContextType && given_cell(pgen->iTypeField) != nullptr)
+    pUnused->viByNames.push_back(pgen->iTypeField);
 }
 
 /* The line's parent and child search cells that their searches did not

@@ -973,8 +973,9 @@ TEST_F(RelationsUpload, AFoundItemOfAnotherTypeThanTheLineNamesRefusesTheLine) {
 ** a group when the parent or child is not searched in the workspace, a
 ** relation when no objects related to the item of the line's id are listed
 ** through it (no type, or no id), a context type that neither the search
-** nor a context look-up (a context name left empty) takes, an item id when
-** the child is found as the contexts of their names. An empty cell asks for
+** nor a context look-up (a context name left empty) takes, an item id or a
+** type of no context when the child is found as the contexts of their
+** names. An empty cell asks for
 ** nothing, and a column of an object the line has is held to it, a
 ** relation to the listing it names. No look-up of a code that is a
 ** relation's type and no class prints a failure. */
@@ -1027,6 +1028,10 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
       {"!~ItemID~CCType~SCType~CCName~SCName", "P-1~Folder~MfgX~Box~", "SCType",
        "No search of the collaboration and structure contexts"},
       {"!~ItemID~ChildID~CCName~SCName", "P-1~C-1~Press~Drive", "ChildID",
+       "The contexts are found by their names alone"},
+      {"!~ItemID~ChildType~CCName~SCName", "P-1~Folder~Press~Drive", "ChildType",
+       "The contexts are found by their names alone"},
+      {"!~ItemID~DsetType~CCName~SCName", "P-1~Text~Press~Drive", "DsetType",
        "The contexts are found by their names alone"},
       {"!~ItemID~ChildID~ChildRev~ChildType~ChildName", "P-1~~A~Item~Part", "ChildRev",
        "No item id to search by"},
