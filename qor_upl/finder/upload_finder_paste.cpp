@@ -247,32 +247,35 @@ static bool code_names_relation(const char *pszCode, const std::vector<std::stri
   return QOR_UPL_is_descended_from_class(pszCode, kszRelationClass) != 0;
 }
 
-/* The relation types whose relation the line's paste, or its move, writes
-** the colon columns of: the line's relation, and a move's new one (the
-** NewRelation cell, else NEW RELATION NAME). A cut alone writes none. */
-static std::vector<std::string> written_relation_names(const char *pszRelName) {
-  if (giCutRelations == 1 && giNewRelation != 1) return {};
-  std::vector<std::string> vsNames = {pszRelName};
-  if (giNewRelation == 1) {
-    if (rel_pos.NewRelation != 0 && gaszFields[rel_pos.NewRelation][0] != '\0')
-      vsNames.emplace_back(gaszFields[rel_pos.NewRelation]);
-    else if (!qor_is_empty(gpszNewRelName))
-      vsNames.emplace_back(gpszNewRelName);
-  }
-  return vsNames;
-}
-
-/* Whether the line's move pastes its children again under a relation
-** the platform knows (the NewRelation cell, else NEW RELATION NAME): only
-** a move that does not puts them back under the line's relation. The
-** look-up is quiet: the re-paste reports an unknown name. */
-static bool move_relation_known(void) {
+/* The name of the relation a move pastes its children again under when the
+** platform knows it (the NewRelation cell, else NEW RELATION NAME); null
+** when the move names none or one the platform does not know, and so
+** puts them back under the line's relation. The look-up is quiet: the
+** re-paste reports an unknown name. */
+static const char *move_relation_name(void) {
   if (rel_pos.NewRelation > 0 && gaszFields[rel_pos.NewRelation][0] != '\0') {
     tag_t tNewType = NULLTAG;
-    return QOR_REL_find_relation_type(gaszFields[rel_pos.NewRelation], &tNewType) == 0 &&
-           tNewType != NULLTAG;
+    bool bKnown = QOR_REL_find_relation_type(gaszFields[rel_pos.NewRelation], &tNewType) == 0 &&
+                  tNewType != NULLTAG;
+    return bKnown ? gaszFields[rel_pos.NewRelation] : nullptr;
   }
-  return !qor_is_empty(gpszNewRelName) && gtNewRelType != NULLTAG;
+  return !qor_is_empty(gpszNewRelName) && gtNewRelType != NULLTAG ? gpszNewRelName : nullptr;
+}
+
+/* The relation type whose relation the line writes the colon columns of:
+** a move's, the one it pastes its children again under (the new one, or
+** the line's relation when it puts them back), whatever the parent is; a
+** paste's, the line's relation when the parent takes its children by a
+** relation (bRelationParent: no folder). A cut alone, and a paste into
+** folders, write none. */
+static std::vector<std::string> written_relation_names(const char *pszRelName,
+                                                       bool bRelationParent) {
+  if (giNewRelation == 1) {
+    const char *pszNewName = move_relation_name();
+    return {pszNewName != nullptr ? pszNewName : pszRelName};
+  }
+  if (giCutRelations == 1 || !bRelationParent) return {};
+  return {pszRelName};
 }
 
 /* A colon column whose cell the line gives and that belongs to none of
@@ -295,7 +298,7 @@ static int refuse_columns_of_no_object(const QOR_UPL_OBJ_gen_obj_data_t *pgenPar
   mark_columns_of_record(pgenParent, giRelMultiParentOption, pvTaken, &parentKinds);
   mark_columns_of_record(pgenChild, giRelMultiChildOption, pvTaken, &childKinds);
   std::vector<std::string> vsRelations;
-  if (bColonGiven && parentKinds.bNoFolder) vsRelations = written_relation_names(pszRelName);
+  if (bColonGiven) vsRelations = written_relation_names(pszRelName, parentKinds.bNoFolder);
   /* the item and revision columns of a kind no object of the line has */
   int aiPlain[QOR_UPL_MAX_FIELDS];
   int iPlain = QOR_UPL_ITEMS_columns_of_missing_kind(parentKinds.bItem || childKinds.bItem,
@@ -304,7 +307,7 @@ static int refuse_columns_of_no_object(const QOR_UPL_OBJ_gen_obj_data_t *pgenPar
   std::vector<int> viIgnored;
   /* a folder takes its children in, or gives them out, by no relation: only
   ** a move whose new relation is not known puts one back under it */
-  if (!parentKinds.bNoFolder && (giNewRelation != 1 || move_relation_known()) &&
+  if (!parentKinds.bNoFolder && (giNewRelation != 1 || move_relation_name() != nullptr) &&
       rel_pos.RelationName > 0 && gaszFields[rel_pos.RelationName][0] != '\0')
     viIgnored.push_back(rel_pos.RelationName);
   for (int i = 0; i < iPlain; i++) {

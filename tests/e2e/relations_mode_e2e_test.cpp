@@ -965,21 +965,31 @@ TEST_F(RelationsUpload, AFoundItemOfAnotherTypeThanTheLineNamesRefusesTheLine) {
 /* A colon column whose code (a type, a class, a class in brackets, the
 ** relation's type) fits none of the objects a line uses, parent, child or
 ** the relation it pastes (a folder parent has none, nor takes the line's
-** RelationName, also in a move to a known new relation), would be ignored:
-** the line is refused naming it, and nothing is pasted or cut. So is a
-** revision's column (its description, name, status, master form) on a line
-** that uses items and no revision, and a search cell the line's search does
-** not use: a name when the line gives no type to search it by, an owner or
-** a group when the parent or child is not searched in the workspace, a
-** relation when no objects related to the item of the line's id are listed
-** through it (no type, or no id), a context type that neither the search
-** nor a context look-up (a context name left empty) takes, an item id or a
-** type of no context when the child is found as the contexts of their
-** names. An empty cell asks for
-** nothing, and a column of an object the line has is held to it, a
-** relation to the listing it names. No look-up of a code that is a
-** relation's type and no class prints a failure. */
+** RelationName, also in a move to a known new relation; a move pastes only
+** the relation it moves the child to, from an item or a folder alike),
+** would be ignored: the line is refused naming it, and nothing is pasted or
+** cut. So is a revision's column (its description, name, status, master
+** form) on a line that uses items and no revision, and a search cell the
+** line's search does not use: a name when the line gives no type to search
+** it by, an owner or a group when the parent or child is not searched in
+** the workspace, a relation when no objects related to the item of the
+** line's id are listed through it (no type, or no id), a context type that
+** neither the search nor a context look-up (a context name left empty)
+** takes, an item id or a type of no context when the child is found as the
+** contexts of their names. An empty cell asks for nothing, and a column of
+** an object the line has is held to it, a relation to the listing it
+** names. No look-up of a code that is a relation's type and no class
+** prints a failure. */
 TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
+  write("approval.txt",
+        "class Approval ZanoRelation\n"
+        "attr Approval approver string max=32\n"
+        "object BusinessType | name=Approval | kind=relation | storage_class=Approval\n");
+  std::string output, error;
+  ASSERT_EQ(
+      run_program("velmora/velmora_admin", "load-schema approval.txt", store, dir, &output, &error),
+      0)
+      << error;
   make_items({"P-1", "C-1", "C-2", "C-3", "C-4", "C-5", "C-6", "C-7", "C-8", "C-9"});
   write("contexts.txt", "!~CCName~SCName\nPress~Drive\n");
   ASSERT_EQ(run("-i=contexts.txt -m=MFG -bf=parent_child"), 0) << out;
@@ -1033,6 +1043,9 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
        "The contexts are found by their names alone"},
       {"!~ItemID~DsetType~CCName~SCName", "P-1~Text~Press~Drive", "DsetType",
        "The contexts are found by their names alone"},
+      /* a move of C-2 takes the relation it was under away, with its values */
+      {"!~ItemID~ChildID~NewRelation~ZANO_specification:object_desc",
+       "P-1~C-2~ZANO_reference~d", "ZANO_specification:object_desc"},
       {"!~ItemID~ChildID~ChildRev~ChildType~ChildName", "P-1~~A~Item~Part", "ChildRev",
        "No item id to search by"},
       {"!~ItemID~RevID~ParentType~ParentName~ChildID", "~A~Folder~Box~C-1", "RevID",
@@ -1042,6 +1055,10 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
        "P-1~Item~Part~ZANO_specification~C-5", ""},
       {"!~ItemID~ChildID~ChildType~ChildName~ChildRelation", "C-3~P-1~Item~Part~ZANO_specification",
        ""},
+      /* a move takes C-6 out of the folder into the relation it names,
+      ** which holds the line's value */
+      {"!~ParentType~ParentName~ChildID~NewRelation~Approval:approver",
+       "Folder~Box~C-6~Approval~dave", ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
@@ -1067,8 +1084,13 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
   EXPECT_EQ(related("P-1", "ZANO_reference"), "");
   EXPECT_EQ(related("C-2", "ZANO_specification"), "C-5");
   EXPECT_EQ(related("C-3", "ZANO_specification"), "C-2");
-  EXPECT_EQ(contents(box), "C-6");
+  EXPECT_EQ(contents(box), "");
   EXPECT_EQ(text_value(box, "object_desc"), "x");
+  tag_t approval = NULLTAG, moved = NULLTAG;
+  ASSERT_EQ(GRM_find_relation_type("Approval", &approval), 0);
+  ASSERT_EQ(GRM_find_relation(box, item_of_id("C-6"), approval, &moved), 0);
+  ASSERT_NE(moved, NULLTAG);
+  EXPECT_EQ(text_value(moved, "approver"), "dave");
 }
 
 /* A cut whose child search fails (its row says why) names no text that an
