@@ -34,6 +34,15 @@ class RelationsUpload : public UploadRun {
     write("items.txt", text);
     ASSERT_EQ(run("-i=items.txt"), 0) << out;
   }
+  /* The relation type Approval, of a class of its own below the standard
+  ** relation class with a text attribute "approver". */
+  void add_approval_relation() {
+    write("approval.txt",
+          "class Approval ZanoRelation\n"
+          "attr Approval approver string max=32\n"
+          "object BusinessType | name=Approval | kind=relation | storage_class=Approval\n");
+    load_schema(dir.file("approval.txt"));
+  }
   /* The summary line of the kind and outcome; "" when not printed. */
   std::string summary_line(const std::string &kind, const std::string &outcome) {
     std::istringstream lines(out);
@@ -222,15 +231,7 @@ TEST_F(RelationsUpload, AFolderParentGetsTheChildrenAppended) {
 ** relation a paste makes and, on a second run, on the one it finds; with
 ** and without relations made as instances of the type's own class. */
 TEST_F(RelationsUpload, RelationColonColumnsOnNewAndExistingRelations) {
-  write("approval.txt",
-        "class Approval ZanoRelation\n"
-        "attr Approval approver string max=32\n"
-        "object BusinessType | name=Approval | kind=relation | storage_class=Approval\n");
-  std::string output, error;
-  ASSERT_EQ(
-      run_program("velmora/velmora_admin", "load-schema approval.txt", store, dir, &output, &error),
-      0)
-      << error;
+  add_approval_relation();
   make_items({"P-1", "P-2", "C-1"});
   const struct {
     const char *options, *parent;
@@ -274,11 +275,7 @@ TEST_F(RelationsUpload, RelationColonColumnsOnNewAndExistingRelations) {
 ** repeated; fed back corrected, the line pastes it with its value. A
 ** relation that was there before the line stays, with what it held. */
 TEST_F(RelationsUpload, ARelationMadeWithoutItsValuesIsTakenAway) {
-  write("approval.txt",
-        "class Approval ZanoRelation\n"
-        "attr Approval approver string max=32\n"
-        "object BusinessType | name=Approval | kind=relation | storage_class=Approval\n");
-  load_schema(dir.file("approval.txt"));
+  add_approval_relation();
   make_items({"P-1", "P-2", "P-3", "C-1"});
   const std::string too_long(40, 'x');
   const std::string approval = "RELATION NAME = Approval\n";
@@ -981,15 +978,7 @@ TEST_F(RelationsUpload, AFoundItemOfAnotherTypeThanTheLineNamesRefusesTheLine) {
 ** names. No look-up of a code that is a relation's type and no class
 ** prints a failure. */
 TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
-  write("approval.txt",
-        "class Approval ZanoRelation\n"
-        "attr Approval approver string max=32\n"
-        "object BusinessType | name=Approval | kind=relation | storage_class=Approval\n");
-  std::string output, error;
-  ASSERT_EQ(
-      run_program("velmora/velmora_admin", "load-schema approval.txt", store, dir, &output, &error),
-      0)
-      << error;
+  add_approval_relation();
   make_items({"P-1", "C-1", "C-2", "C-3", "C-4", "C-5", "C-6", "C-7", "C-8", "C-9"});
   write("contexts.txt", "!~CCName~SCName\nPress~Drive\n");
   ASSERT_EQ(run("-i=contexts.txt -m=MFG -bf=parent_child"), 0) << out;
