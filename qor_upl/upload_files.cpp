@@ -379,6 +379,7 @@ int create_files(void) {
   request.pszUpdateOption = "UPDATE DATASET";
   request.iMarkWork = 1;
   request.iLastObjectOfLine = 1;
+  request.iFormColumnsOfLine = 1;
   QOR_UPL_items_made_t made = {};
   bool bParentMissing = false;
   bool bFoundWork = false;

@@ -114,6 +114,12 @@ int qor_upl_files_get_dataset_data(QOR_DS_dataset_data_t *pdd) {
   return iResult;
 }
 
+void qor_upl_files_form_columns_given(std::vector<int> *pviPositions) {
+  pviPositions->clear();
+  for (int iPosition : {form_pos.FormName, form_pos.FormDesc, form_pos.FormType})
+    if (iPosition > 0 && !is_blank(gaszFields[iPosition])) pviPositions->push_back(iPosition);
+}
+
 /* ---- the dataset type ---- */
 
 /* The last type found: its name, type, tool and format. Empty at first and

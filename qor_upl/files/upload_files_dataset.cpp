@@ -84,6 +84,7 @@ void QOR_UPL_FILES_init_dataset_data(QOR_UPL_FILES_dataset_data_t *pRequest) {
   pRequest->pszUpdateOption = nullptr;
   pRequest->iMarkWork = 0;
   pRequest->iLastObjectOfLine = 0;
+  pRequest->iFormColumnsOfLine = 0;
 }
 
 /* ---- reference actions ---- */
@@ -451,12 +452,21 @@ static void note_file_not_imported(void) {
                          QOR_UPL_STORE_LIST);
 }
 
-/* Nor does a form: one the line names by its FormRef column is not added
-** on the line that found the dataset, which the row says (on the lines
-** that reuse it, the form step finds no such reference). */
+/* Whether the line asks for a form of its dataset: it has a form reference
+** name and type, and names the reference or gives a form column itself. */
+static bool line_asks_for_form(const QOR_DS_dataset_data_t *pdd) {
+  if (pdd->FormRefName[0] == '\0' || pdd->FormType[0] == '\0') return false;
+  if (file_pos.FormRefName > 0 && gaszFields[file_pos.FormRefName][0] != '\0') return true;
+  std::vector<int> viGiven;
+  qor_upl_files_form_columns_given(&viGiven);
+  return !viGiven.empty();
+}
+
+/* Nor does a form: the one the line asks for is not added, which the row
+** says, on the line that found the dataset and on each line that reuses
+** it (the form step then adds nothing). */
 static void note_form_not_added(const QOR_DS_dataset_data_t *pdd) {
-  if (giImportFiles && file_pos.FormRefName > 0 && gaszFields[file_pos.FormRefName][0] != '\0' &&
-      pdd->FormType[0] != '\0')
+  if (line_asks_for_form(pdd))
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, "FORM NOT ADDED (UPDATE DATASET is OFF)",
                          QOR_UPL_STORE_LIST);
 }
@@ -551,7 +561,7 @@ int qor_upl_files_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelTyp
   pdd->DSTag = tCandidate;
   if (!gdaDSActions.UpdateDataset) {
     note_file_not_imported();
-    note_form_not_added(pdd);
+    if (giImportFiles) note_form_not_added(pdd);
     refuse_details_not_held(pdd);
     giImportFiles = 0;
     QOR_TRACE("Update Datasets is OFF.  Unset Import File flag.\n");
@@ -597,6 +607,24 @@ static int refuse_line(const char *pszStatus, const char *pszError, int iResult)
   if (pszError != nullptr && !giLineRepeated) QOR_UPL_store_error(pszError);
   QOR_UPL_write_line();
   return iResult;
+}
+
+/* The line's form columns go only to the form its dataset holds under the
+** form reference name: a line without one (or without a form type) has no
+** form to take the FormName, FormDesc or FormType it gives, whatever its
+** dataset, so it is refused naming them before anything is made. 1 when
+** refused (its row written). */
+static int refuse_form_values_of_no_form(const QOR_UPL_FILES_dataset_data_t *pRequest,
+                                         const QOR_DS_dataset_data_t *pdd) {
+  if (!pRequest->iFormColumnsOfLine || (pdd->FormRefName[0] != '\0' && pdd->FormType[0] != '\0'))
+    return 0;
+  std::vector<int> viGiven;
+  qor_upl_files_form_columns_given(&viGiven);
+  if (viGiven.empty()) return 0;
+  show_dataset(pdd);
+  QOR_UPL_refuse_values_of_no_object(std::move(viGiven));
+  QOR_UPL_write_line();
+  return 1;
 }
 
 /* The line's data checks: a name, and a type from the line or DATASET
@@ -661,6 +689,11 @@ static int form_reference_step(QOR_DS_dataset_data_t *pdd) {
     }
   }
   if (gdaDSActions.AddRef && qor_upl_files_import_form(pdd) != 0) iResult = -1;
+  /* a dataset that existed before the line and may not be updated takes
+  ** no form, also on a line that reuses it */
+  if (!gdaDSActions.AddRef && !gdaDSActions.LeaveRef && !gdaDSActions.NewDataset &&
+      !gdaDSActions.UpdateDataset)
+    note_form_not_added(pdd);
   write_deeper_line();
   return iResult;
 }
@@ -910,6 +943,11 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
     return iResult;
   }
 
+  if (refuse_form_values_of_no_form(pRequest, &dd)) {
+    QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Form values of no form )");
+    return -1;
+  }
+
   dataset_work_t work = {{0, 0, 0}, 0}; /* the found, reused or new dataset's work */
   bool bReuse = reuses_last_dataset(&dd, szRelType);
   if (!bReuse) QOR_UPL_batch_group_starts(); /* a dataset's lines are stored together */
@@ -1146,6 +1184,7 @@ int QOR_UPL_FILES_process_dataset(QOR_UPL_item_data_t *pidItem, int iKind) {
   QOR_UPL_FILES_init_dataset_data(&request);
   request.pszUpdateOption = "UPDATE DATASET";
   request.iMarkWork = 1;
+  request.iFormColumnsOfLine = 1;
   QOR_UPL_FILES_get_parent_object(pidItem, &request);
   if (QOR_UPL_FILES_refuse_missing_parent(&request)) return -1;
   if (request.tParent != NULLTAG) gpolOutputLine->iIndent++;

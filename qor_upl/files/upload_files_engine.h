@@ -75,6 +75,11 @@ typedef struct QOR_UPL_FILES_dataset_data_s {
   ** its form's) refuses the line with its dataset work, naming the columns
   ** (a caller with more objects to come leaves it 0 and refuses them itself) */
   int iLastObjectOfLine;
+  /* 1: the line's FormName, FormDesc and FormType are the dataset's form's
+  ** alone, so a line giving them without a form reference name (FormRef,
+  ** else FORM REF NAME) and form type is refused before anything is made
+  ** (a caller whose form columns name an object of its own leaves it 0) */
+  int iFormColumnsOfLine;
 } QOR_UPL_FILES_dataset_data_t;
 
 extern QOR_UPL_file_pos_t file_pos;

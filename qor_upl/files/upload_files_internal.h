@@ -60,6 +60,9 @@ int qor_upl_files_set_sys_details(tag_t tParent, tag_t tDataset, tag_t tForm, in
 ** the dataset does not hold, appended to *psNames in header order as
 ** "Col1, Col2"; empty cells ask for nothing. Nothing is changed. */
 void qor_upl_files_details_not_held(tag_t tDataset, std::string *psNames);
+/* The line's form columns (FormName, FormDesc, FormType) whose cell is not
+** blank, by position, into *pviPositions. */
+void qor_upl_files_form_columns_given(std::vector<int> *pviPositions);
 /* Tells the items layer the item columns the details step takes for the
 ** dataset (Desc, Owner, Group, LastModBy, CrtDate, ModDate, each while the
 ** header has no dataset column of its own for it, and the Status column):

@@ -244,6 +244,77 @@ TEST_F(DatasetsUpload, AReuseLineGivesItsValuesAsAFoundLineWould) {
   EXPECT_EQ(description(), "b with 2 refs");
 }
 
+/* The form columns of a datasets line (FormName, FormDesc, FormType) go
+** only to the form its dataset takes under a form reference name: a line
+** without one has no object to take them, whatever becomes of its dataset,
+** and a found dataset that may not be updated takes no form, on the line
+** that finds it and on each line that reuses it. Such a line is refused
+** with its error and its repeat line, and nothing is made or changed. */
+TEST_F(DatasetsUpload, FormValuesThatNoFormTakesRefuseTheLine) {
+  write("items.txt", "!~ItemID~RevID~Name\nF-1~A~Gear\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  ASSERT_EQ(upload("CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName~DsetDesc\n"
+                   "F-1~A~notes~d0\n"),
+            0)
+      << out;
+  const std::string no_form = "No object of the line is of their kind: the values of ";
+  const std::string not_added =
+      "FORM NOT ADDED (UPDATE DATASET is OFF): the line's request was not carried out";
+  struct Case {
+    const char *what, *options, *header, *lines;
+    std::string note, error; /* each line's */
+    const char *dataset;     /* a dataset the line would make: none afterwards */
+  } cases[] = {
+      {"found, UPDATE DATASET off", "", "!~ItemID~RevID~DsetName~DsetType~FormName\n",
+       "F-1~A~notes~TextDoc~fm\n", "VALUES IGNORED (NO OBJECT OF THEIR KIND)",
+       no_form + "FormName are ignored!", nullptr},
+      {"found, UPDATE DATASET on", "UPDATE DATASET = ON\n",
+       "!~ItemID~RevID~DsetName~DsetType~DsetDesc~FormName~FormDesc\n",
+       "F-1~A~notes~TextDoc~d1~fm~fd\n", "VALUES IGNORED (NO OBJECT OF THEIR KIND)",
+       no_form + "FormName, FormDesc are ignored!", nullptr},
+      {"new dataset", "CREATE DATASET = ON\n", "!~ItemID~RevID~DsetName~DsetType~FormType\n",
+       "F-1~A~fresh~TextDoc~Form\n", "VALUES IGNORED (NO OBJECT OF THEIR KIND)",
+       no_form + "FormType are ignored!", "fresh"},
+      {"search by name, new dataset",
+       "SEARCH FOR ITEMS BY = NAME:Name\nUPDATE LATEST REV = ON\nCREATE DATASET = ON\n",
+       "!~ItemID~RevID~Name~DsetName~DsetType~FormName\n", "~~Gear~found2~TextDoc~fm\n",
+       "VALUES IGNORED (NO OBJECT OF THEIR KIND)", no_form + "FormName are ignored!", "found2"},
+      {"found with FORM REF NAME, UPDATE DATASET off, and reused", "FORM REF NAME = FormData\n",
+       "!~ItemID~RevID~DsetName~DsetType~FormName~FormType\n",
+       "F-1~A~notes~TextDoc~fm~Form\nF-1~A~notes~TextDoc~fm~Form\n",
+       "FORM NOT ADDED (UPDATE DATASET is OFF)", not_added, nullptr},
+      {"found with FormRef, UPDATE DATASET off, and reused", "",
+       "!~ItemID~RevID~DsetName~DsetType~FormRef~FormType\n",
+       "F-1~A~notes~TextDoc~FormData~Form\nF-1~A~notes~TextDoc~FormData~Form\n",
+       "FORM NOT ADDED (UPDATE DATASET is OFF)", not_added, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string data = std::string(c.header) + c.lines;
+    ASSERT_EQ(upload(c.options + data), 0) << out << err;
+    const size_t lines = count_of(c.lines, "\n");
+    EXPECT_EQ(count_of(out, c.note), lines) << out;
+    EXPECT_EQ(count_of(read("data.log"), c.error), lines) << read("data.log");
+    EXPECT_EQ(repeat_file(), data) << out;
+    EXPECT_TRUE(contains(out, "Finished with [" + std::to_string(lines) + "] error(s)!")) << out;
+    for (const char *counted : {"CREATED", "UPDATED"}) {
+      EXPECT_EQ(summary_row(out, "Datasets", counted), "") << out;
+      EXPECT_EQ(summary_row(out, "Forms", counted), "") << out;
+    }
+    EXPECT_EQ(summary_row(out, "Refs", "CREATED"), "") << out;
+    read_store();
+    const std::vector<tag_t> held = qor_test::related_to_latest_rev("F-1", "ZANO_specification");
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held, datasets_named("notes"));
+    EXPECT_EQ(qor_test::text_value(held[0], "object_desc"), "d0");
+    EXPECT_TRUE(refs(held[0]).empty());
+    if (c.dataset != nullptr) {
+      EXPECT_TRUE(datasets_named(c.dataset).empty());
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* Form attribute columns belong to the forms and manufacturing modes: a
 ** datasets header naming one would have its values ignored, so the run
 ** stops at the header, naming it, before anything is made. */
