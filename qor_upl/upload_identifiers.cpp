@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "identifiers/upload_identifiers_internal.h"
 #include "qor_trace.h"
 #include "qor_upl_bypass.h"
 #include "qor_upl_data_file.h"
@@ -185,6 +186,7 @@ int check_fields_identifiers(void) {
   QOR_TRACE_ENTER("check_fields_identifiers");
   QOR_UPL_request_bypass("Alternate ID Load requires bypass.");
   QOR_UPL_run_module_checks(saIdfrChecks, COUNT_OF(saIdfrChecks));
+  QOR_UPL_identifier_tell_items_taken_columns();
   QOR_TRACE_LEAVE();
   return 0;
 }

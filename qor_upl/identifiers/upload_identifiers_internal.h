@@ -83,6 +83,13 @@ int QOR_UPL_identifier_revise(QOR_UPL_item_data_t idItem, QOR_UPL_identifier_dat
 ** the column, else 0. Checked before anything is made, so that such a
 ** value is refused, never cut or left for a details step to fail on. */
 int QOR_UPL_identifier_overlong_value(char *pszError, size_t iErrorSize);
+/* Tells the items layer the plain item columns the line's identifiers
+** take for their details (a name or description column read for want of
+** the identifier's own, the owner and group likewise, the dates and last
+** modifier, and the status under a release switch): the line's other
+** plain columns are its item's or revision's, which a found one left as
+** it is must hold. Said once the header is read. */
+void QOR_UPL_identifier_tell_items_taken_columns(void);
 /* Name, description, system data and colon fields of the line onto an
 ** alternate (supplemental) identifier: 0, 1 for an object that is no
 ** identifier, the status of a failed lock, else the count of failures. */

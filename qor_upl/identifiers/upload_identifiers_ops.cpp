@@ -226,6 +226,23 @@ static QOR_UPL_sys_data_t *sys_data_of(const idfr_details_kind_t *pKind) {
   return psd;
 }
 
+void QOR_UPL_identifier_tell_items_taken_columns(void) {
+  std::vector<int> viTaken = {
+      first_column(skAltIDDetails.apiNameCols),
+      first_column(skAltIDDetails.apiDescCols),
+      first_column(skSupplDetails.apiNameCols),
+      first_column(skSupplDetails.apiDescCols),
+      idfr_pos.AltIDOwner > 0 ? idfr_pos.AltIDOwner : item_pos.Owner,
+      idfr_pos.AltIDGroup > 0 ? idfr_pos.AltIDGroup : item_pos.Group,
+      item_pos.CrtDate,
+      item_pos.ModDate,
+      item_pos.LastModBy,
+  };
+  if (*skAltIDDetails.piReleaseOption || *skSupplDetails.piReleaseOption)
+    viTaken.push_back(fld_pos.Status);
+  QOR_UPL_ITEMS_plain_columns_taken_by_mode(viTaken.data(), (int)viTaken.size());
+}
+
 /* A failed platform step of the details: recorded with its text, counted. */
 static int count_failure(int iStatus, const char *pszText, int *piFailures) {
   if (iStatus != 0) {

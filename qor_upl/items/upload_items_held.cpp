@@ -29,9 +29,9 @@
 ** master form is read only when the line has master columns. Nothing is
 ** written. The one state kept is the list of plain columns a mode's own
 ** object takes, which the mode says once its header is read, or for each
-** line (QOR_UPL_ITEMS_plain_columns_taken_by_mode: the datasets mode, whose
-** dataset takes some item columns, the others staying the item's; the BOM
-** modes).
+** line (QOR_UPL_ITEMS_plain_columns_taken_by_mode: the datasets, forms and
+** identifiers modes, whose objects take some item columns, the others
+** staying the item's; the BOM modes).
 */
 #include <algorithm>
 #include <cstdio>
@@ -179,7 +179,10 @@ void QOR_UPL_ITEMS_plain_columns_taken_in_place(const int (*paaiPairs)[2], int i
 ** when the header has no dataset column of its own for them, and the
 ** status; the BOM modes for each line: a new BOM view of the parent takes
 ** the owner, group, dates and last modifier of the line that makes it, and
-** the status is a change's); in the workflow mode every one but the
+** the status is a change's; the identifiers mode once: its identifiers
+** take the name and description columns they read for want of their own,
+** the owner and group likewise, the dates, the last modifier and, under a
+** release switch, the status); in the workflow mode every one but the
 ** dates and the last modifier, which the line's process takes as its own;
 ** none in the other modes, where a plain column may be the mode's own
 ** object's. */

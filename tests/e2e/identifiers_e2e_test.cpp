@@ -367,6 +367,73 @@ TEST_F(IdentifiersUpload, AnItemIdHeldByAnIdentifierIsRefused) {
   EXPECT_NE(item("NEW-1"), NULLTAG);
 }
 
+/* The plain item columns of an identifiers line go to the line's found
+** item and revision only through their update, unless an identifier takes
+** them for want of its own column (a Name without AltIDName goes to the
+** alternate identifier, one without AltRevIDName to the supplemental one,
+** a Desc likewise): with UPDATE ITEMS and UPDATE REVS off, a value the
+** item and revision do not hold and no identifier takes is refused before
+** the identifiers are made, naming the column. Fed back with the updates
+** on, the item takes it and the pair is made once. */
+TEST_F(IdentifiersUpload, PlainColumnsNoIdentifierTakesAreHeldToTheFoundItem) {
+  write("items.txt",
+        "!~ItemID~RevID~Name~Desc\nPI-1~A~Part~d\nPI-2~A~Part~d\nPI-3~A~Part~d\nPI-4~A~Part~d\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  struct Case {
+    const char *what, *header, *line;
+    const char *column; /* refused, null: the line is done */
+    const char *id, *property, *before, *value; /* what the item holds, then once done */
+    const char *suppl_name;            /* the supplemental identifier's name then */
+  } cases[] = {
+      {"name beside both identifier names", "AltIDName~AltRevIDName~Name",
+       "PI-1~A~P-1~01~an~rn~Bolt", "Name", "PI-1", "object_name", "Part", "Bolt", "rn"},
+      {"description beside both identifier descriptions", "AltIDDesc~AltRevIDDesc~Desc",
+       "PI-2~A~P-2~01~ad~rd~nd", "Desc", "PI-2", "object_desc", "d", "nd", ""},
+      {"name the supplemental identifier takes", "AltIDName~Name", "PI-3~A~P-3~01~an~Bolt",
+       nullptr, "PI-3", "object_name", "Part", "Part", "Bolt"},
+      {"description the alternate identifier takes", "AltRevIDDesc~Desc",
+       "PI-3~A~P-4~01~rd~nd", nullptr, "PI-3", "object_desc", "d", "d", ""},
+      {"equal name", "AltIDName~AltRevIDName~Name", "PI-4~A~P-5~01~an~rn~Part", nullptr, "PI-4",
+       "object_name", "Part", "Part", "rn"},
+  };
+  const std::string options = "ALTERNATE ID CONTEXT = ERP\nUPDATE ITEMS = OFF\nUPDATE REVS = OFF\n";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string alternate = std::string(c.line).substr(7, 3);
+    const std::string data =
+        std::string("!~ItemID~RevID~AlternateID~AlternateRevID~") + c.header + "\n" + c.line + "\n";
+    write("data.txt", options + data);
+    ASSERT_EQ(run("-i=data.txt -m=IDENTIFIERS"), 0) << out << err;
+    if (c.column != nullptr) {
+      const std::string log = read("data.log");
+      const std::string values = std::string(": the values of ") + c.column + " are ignored!";
+      EXPECT_TRUE(has(log, std::string("The item [") + c.id + "] is found and UPDATE ITEMS is off" +
+                               values))
+          << log;
+      EXPECT_TRUE(has(log, std::string("The revision [") + c.id +
+                               " / A] is found and UPDATE REVS is off" + values))
+          << log;
+      EXPECT_TRUE(has(out, "VALUES IGNORED (UPDATE REVS is OFF)")) << out;
+      EXPECT_EQ(read("data.rep"), data) << out;
+      EXPECT_FALSE(has(out, "Identifiers      CREATED")) << out;
+      read_store();
+      EXPECT_TRUE(identifiers(c.id, alternate.c_str()).empty());
+      EXPECT_EQ(text_value(item(c.id), c.property), c.before);
+      ITK_exit_module(TRUE);
+      write("data.txt", options + "UPDATE ITEMS = ON\nUPDATE REVS = ON\n" + data);
+      ASSERT_EQ(run("-i=data.txt -m=IDENTIFIERS"), 0) << out << err;
+    }
+    EXPECT_EQ(read("data.rep"), "") << out;
+    EXPECT_TRUE(has(out, "Identifiers      CREATED          - Successfully: [1]")) << out;
+    read_store();
+    EXPECT_EQ(text_value(item(c.id), c.property), c.value);
+    const std::vector<Seen> pair = identifiers(c.id, alternate.c_str());
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_EQ(pair[1].name, c.suppl_name);
+    ITK_exit_module(TRUE);
+  }
+}
+
 }  // namespace
 
 /* What a found or missing identifier leads to under the create and update
