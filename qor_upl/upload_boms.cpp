@@ -1429,8 +1429,12 @@ static int child_line(bool bChange) {
   int iStatus = child_line_steps(bChange);
   if (!bMark) return iStatus;
   bool bFailed = giErrorCount > ps->iErrorsAtLineStart;
-  if (bFailed) QOR_UPL_ITEMS_remove_made(&ps->idChild, &ps->madeChild);
+  /* a child the line made after the mark goes back with the store (a
+  ** process made for it still holds it, so that its own delete would be
+  ** refused); when the store did not go back, it goes by its removal */
   QOR_UPL_ITEMS_end_found_work(bFailed);
+  if (bFailed && QOR_UPL_ITEMS_write_made_gone(&ps->idChild, &ps->madeChild) == 0)
+    QOR_UPL_ITEMS_remove_made(&ps->idChild, &ps->madeChild);
   return iStatus;
 }
 
@@ -1527,6 +1531,12 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
       bOptionLine && bSameParent && update_parent_of_later_line(uClasses, bMayMakeView);
   settle_early_mark(true);
   if (bParentEnded) return -1;
+  /* the colon values of a pre-delete line that its parent did not take are
+  ** taken by nothing: it is refused before its pre-delete removes anything */
+  if (is_pre_delete_line() && refuse_values_taken_by_no_object(&kPendingRow)) {
+    QOR_UPL_write_line();
+    return -1;
+  }
 
   int iNewBvrBefore = giNewBvr;
   bool bGotBvr = prepare_parent_bvr(uClasses, bSameParent);
@@ -1711,6 +1721,7 @@ int create_bom_parent_child(void) {
   bool bChild = false, bOfGroup = false;
   int iStatus = handle_line(&bChild, &bOfGroup);
   end_early_mark_of_line(giErrorCount > gBomState.iErrorsAtLineStart);
+  qor_upl_bom_end_variant_line_process();
   remove_bvr_made_by_line();
   remove_items_made_by_line();
   bool bFailed = giErrorCount > gBomState.iErrorsAtLineStart;

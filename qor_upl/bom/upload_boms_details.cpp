@@ -43,6 +43,7 @@
 #include "velmora/aom.h"
 #include "velmora/bom.h"
 #include "velmora/emh.h"
+#include "workflow/upload_workflow_engine.h"
 
 /* ---------- the steps of an occurrence ---------- */
 
@@ -181,13 +182,19 @@ int QOR_UPL_bom_set_variant_option(QOR_UPL_item_data_t *pidParent) {
 }
 
 /* The mark point of a parent-only line's option and rule, and the counts
-** kept at it (no mark placed: iMark 0). */
+** kept at it (no mark placed: iMark 0), with the workflow processes'
+** counts there. */
 static QOR_UPL_line_mark_t sVariantLine;
+static QOR_UPL_WF_process_counts_t sVariantProcessCounts;
+/* a process made after the mark went back with the line: its row and the
+** process service's forgetting wait for the line's end */
+static bool sbVariantProcessUndone = false;
 
 /* A mark already placed (before the line got its parent's view) stays the
 ** line's mark. */
 int qor_upl_bom_start_variant_line(void) {
   if (sVariantLine.iMark != 0) return 0;
+  sVariantProcessCounts = QOR_UPL_WF_process_counts();
   return QOR_UPL_mark_line_work(&sVariantLine);
 }
 
@@ -204,15 +211,29 @@ int qor_upl_bom_end_variant_line(QOR_UPL_item_data_t *pidParent, bool bFailed,
   ** a step that failed: it goes, and comes back on the store as it was */
   bool bWindow = gBomState.sgtBOMWindow != NULLTAG;
   if (bWindow) qor_upl_bom_close_window();
+  /* asked before going back, which moves the counts */
+  const bool bProcessMade = QOR_UPL_WF_process_made_since(&sVariantProcessCounts);
   const int iRolledBack = QOR_UPL_end_line_work(&sVariantLine, TRUE);
   if (pbWorkUndone != nullptr) *pbWorkUndone = sVariantLine.bWorkUndone != 0;
   if (bWindow) qor_upl_bom_create_window_main(pidParent);
   if (iRolledBack) {
     qor_upl_bom_line_modular_option_rolled_back();
     QOR_UPL_legacy_ov_line_option_rolled_back();
+    /* a process the parent step made went back too */
+    if (bProcessMade) sbVariantProcessUndone = true;
   }
   QOR_TRACE_LEAVE();
   return iRolledBack;
+}
+
+void qor_upl_bom_end_variant_line_process(void) {
+  if (!sbVariantProcessUndone) return;
+  sbVariantProcessUndone = false;
+  QOR_UPL_clear_line();
+  int iIndent = gpolOutputLine->iIndent;
+  gpolOutputLine->iIndent = 1;
+  QOR_UPL_WF_forget_process_undone("");
+  gpolOutputLine->iIndent = iIndent;
 }
 
 /* ---------- the save ---------- */

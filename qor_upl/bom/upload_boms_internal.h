@@ -160,6 +160,11 @@ int QOR_UPL_bom_set_variant_option(QOR_UPL_item_data_t *pidParent);
 int qor_upl_bom_start_variant_line(void);
 int qor_upl_bom_end_variant_line(QOR_UPL_item_data_t *pidParent, bool bFailed,
                                  bool *pbWorkUndone);
+/* At the end of a parent-only line that went back to its mark: a workflow
+** process its parent step made went with it; its row "OBJECT REMOVED"
+** follows the line's rows, and the process service forgets it, so that a
+** later line of its name makes it anew (the lines held for it wait again). */
+void qor_upl_bom_end_variant_line_process(void);
 /* Saves the parent's BOM view revision, BOM view and the shared window (in
 ** UPDATE OCCURRENCES mode then opened afresh); the first failure's status,
 ** recorded for the line, else 0. */

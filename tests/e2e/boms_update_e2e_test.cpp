@@ -225,7 +225,8 @@ TEST_F(BomUpdate, DeleteNeedsFieldAndValue) {
 
 /* A pre-delete line names only its parent: one that gives values of a
 ** child or its occurrence beside the "*" is refused whole, naming them, and
-** removes nothing; one whose pre-delete selects no line changes nothing,
+** removes nothing; so is one whose colon value no object of the line (its
+** parent) takes; one whose pre-delete selects no line changes nothing,
 ** so its parent's view revision is not counted as updated. */
 TEST_F(BomUpdate, APreDeleteLineNamesOnlyItsParent) {
   seed(kThreeChildren);
@@ -233,31 +234,44 @@ TEST_F(BomUpdate, APreDeleteLineNamesOnlyItsParent) {
   const std::string options = update_options("UPDATE OCCURRENCES") +
                               "BOM UPDATE PRE DELETE ATTR = ChildID\n";
   const std::string head = "!~ItemID~RevID~ChildID~ChildRev~SeqNo\n";
+  const std::string colon_head = "!~ItemID~RevID~ChildID~ChildRev~WorkspaceObject:object_desc\n";
   struct Case {
-    const char *value, *line, *error;
+    const char *value, *line, *error, *note;
+    std::string header;
   } cases[] = {
       {"*", "P1~A~*~~70\n",
        "ChildID '*' only pre deletes the parent's marked occurrences: the values of SeqNo are "
-       "ignored!"},
-      {"c1", "P2~A~*~~\n", nullptr},
+       "ignored!",
+       "NOTHING DONE", head},
+      {"c1", "P2~A~*~~\n", nullptr, nullptr, head},
+      {"*", "P3~A~*~~y\n",
+       "No object of the line is of their kind: the values of WorkspaceObject:object_desc are "
+       "ignored!",
+       "VALUES IGNORED (NO OBJECT OF THEIR KIND)", colon_head},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.line);
-    ASSERT_EQ(load("star.txt", options + "BOM UPDATE PRE DELETE VALUE = " + c.value + "\n" + head +
-                                   c.line),
+    ASSERT_EQ(load("star.txt", options + "BOM UPDATE PRE DELETE VALUE = " + c.value + "\n" +
+                                   c.header + c.line),
               0)
         << out << err;
-    EXPECT_EQ(read("star.rep"), c.error != nullptr ? head + c.line : "") << out;
+    EXPECT_EQ(read("star.rep"), c.error != nullptr ? c.header + c.line : "") << out;
     if (c.error != nullptr) {
-      EXPECT_TRUE(contains(read("star.log"), c.error)) << read("star.log");
+      EXPECT_EQ(count_of(read("star.log"), c.error), 1u) << read("star.log");
+      EXPECT_EQ(count_of(out, c.note), 1u) << out;
+      EXPECT_FALSE(contains(out, "Pre deleting...")) << out;
+    } else {
+      EXPECT_FALSE(contains(out, "NOTHING DONE")) << out;
     }
-    EXPECT_EQ(contains(out, "NOTHING DONE"), c.error != nullptr) << out;
     /* nothing of the structure changed */
     EXPECT_EQ(summary_row(out, "BVRs", "UPDATED"), "") << out;
+    EXPECT_EQ(summary_row(out, "Occs", "DELETED"), "") << out;
   }
   read_store();
   EXPECT_EQ(structure("P1"), three);
   EXPECT_EQ(structure("P2"), three);
+  EXPECT_EQ(structure("P3"), three);
+  EXPECT_EQ(text_value(item_of_id("P3"), "object_desc"), "");
 }
 
 /* Pre-deletion: the first line of a parent (ChildID "*") clears the child

@@ -236,6 +236,9 @@ TEST_F(OwnStepFoundUpdates, AFailedOwnStepTakesTheProcessItMadeBackWithIt) {
 ** says the process was not made) and goes to the repeat file before the
 ** failed line. Fed back mended, the process holds each line's object once. */
 TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForItWaiting) {
+  const std::string kOptionHeader =
+      "!~ItemID~RevID~ChildID~ChildRev~WFProcessName~WFProcessTpl~WFInitiate~LVarOptName~"
+      "LVarOptVal~LVarRuleName~LVarRuleOptSet\n";
   /* with the updates on, the line's item update goes back too; with them
   ** off the line changes nothing it found, and its process goes all the
   ** same */
@@ -250,6 +253,7 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
     ** the run of the mended repeat file (BOM modes) */
     std::vector<std::string> summary = {};
     size_t occs_fed_back = 1;
+    size_t own_fed_back = 1; /* what the line's own step made for P-1, fed back */
   } cases[] = {
       {"forms, no later line",
        "FORMS",
@@ -387,6 +391,60 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
         "BVRs CREATED - Successfully: [0], Failed: [1]",
         "Occs CREATED - Successfully: [0], Failed: [2], Errors: [0]"},
        2},
+      /* the failing line makes its child, which the process it made holds:
+      ** both go back with the store, the child in no row of a refused delete */
+      {"BOM later line of a parent making its child",
+       "BOM -bf=parent_child",
+       "CREATE ITEMS = ON\n",
+       "!~ItemID~RevID~ChildID~ChildRev~Qty~WFProcessName~WFProcessTpl~WFInitiate\n",
+       "Q-2~A~R-3~A~1~W-5~Review~NO\n",
+       "Q-2~A~C-1~A~abc~W-5~Review~YES\n",
+       "",
+       "abc",
+       "1",
+       "held,failing",
+       {},
+       {"C-1/A", "Q-2/A", "R-3/A"},
+       "Successfully: [0], Failed: [1], Errors: [0]",
+       "Successfully: [0], Failed: [3]",
+       {"Items CREATED - Successfully: [0], Failed: [1], Errors: [0]"},
+       2,
+       0},
+      /* an option line's parent step makes the process; its rule fails */
+      {"BOM option line, no later line",
+       "BOM -bf=parent_child",
+       "",
+       kOptionHeader,
+       "R-3~A~~~W-5~Review~NO~~~~\n",
+       "P-1~A~~~W-5~Review~YES~Color~red~R1~[P-1]Color = blue\n",
+       "",
+       "Color = blue",
+       "Color = red",
+       "held,failing",
+       {},
+       {"P-1/A", "R-3/A"},
+       "Successfully: [0], Failed: [1], Errors: [0]",
+       "Successfully: [0], Failed: [2]",
+       {},
+       0,
+       0},
+      {"BOM option line, a later line makes the process",
+       "BOM -bf=parent_child",
+       "UPDATE WF PROCESS = ON\n",
+       kOptionHeader,
+       "R-3~A~~~W-5~Review~NO~~~~\n",
+       "P-1~A~~~W-5~Review~YES~Color~red~R1~[P-1]Color = blue\n",
+       "Q-2~A~~~W-5~Review~YES~~~~\n",
+       "Color = blue",
+       "Color = red",
+       "failing",
+       {"Q-2/A", "R-3/A"},
+       {"P-1/A", "Q-2/A", "R-3/A"},
+       "Successfully: [1], Failed: [1], Errors: [0]",
+       "Successfully: [2], Failed: [2]",
+       {},
+       0,
+       0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -442,7 +500,7 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
     std::sort(targets.begin(), targets.end());
     EXPECT_EQ(targets, c.targets_fed_back);
     EXPECT_EQ(item_name("P-1"), updated ? "New" : "Old");
-    EXPECT_EQ(own_objects_of_p1(c.mode), 1u);
+    EXPECT_EQ(own_objects_of_p1(c.mode), c.own_fed_back);
     if (c.mode.rfind("BOM", 0) == 0) {
       EXPECT_EQ(qor_test::structure_occurrences("Q-2", "view").size(), c.occs_fed_back);
     }
