@@ -453,14 +453,27 @@ static void write_row_of_failed_line(void) {
 
 QOR_UPL_mfg_line_state_t gMfgLineState;
 
+/* Whether the line may make or change a content of an activity it finds
+** (one it recognises from the line before gets its contents too): the
+** activity's form or dataset it names, under their create or update
+** switches. */
+static bool line_may_change_activity_contents(void) {
+  if (!QOR_UPL_mfg_is_given(mfg_pos.ActName)) return false;
+  return ((giCreateActivityForms || giUpdateActivityForms) &&
+          QOR_UPL_mfg_is_given(form_pos.FormName)) ||
+         ((giCreateActivityDatasets || giUpdateActivityDatasets) &&
+          QOR_UPL_mfg_is_given(file_pos.DsetName));
+}
+
 /* Whether the line may update an object it finds: the update switches of
 ** the process, operation and work-area steps, of the activity and of the
 ** collaboration, structure and configuration contexts, and what else its
-** context step may change in a context it finds. */
+** activity and context steps may make or change in what they find. */
 static bool line_may_update_found(void) {
   return giUpdateProcesses || giUpdateProcessRevs || giUpdateOperations || giUpdateOperationRevs ||
          giUpdateWorkAreas || giUpdateWorkAreaRevs || giUpdateActivities || giUpdateCC ||
-         giUpdateSC || giUpdateCfgContext || QOR_UPL_CC_line_may_change_found();
+         giUpdateSC || giUpdateCfgContext || line_may_change_activity_contents() ||
+         QOR_UPL_CC_line_may_change_found();
 }
 
 /* A found object whose update went back: a later line naming it looks it

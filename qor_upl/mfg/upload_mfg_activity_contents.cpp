@@ -253,6 +253,10 @@ static int attach_content(const mfg_content_kind_t *pKind, QOR_UPL_mfg_data_t *p
   }
   (*pKind->piAttached)++;
   if (fnRemove != nullptr) *pKind->ptMade = tObject;
+  /* put into an activity the line did not make: it goes with a failed line
+  ** in a row of its own (an activity made on the line goes with it whole) */
+  if (fnRemove != nullptr && !gMfgLineState.iActivityMade)
+    QOR_UPL_mfg_note_made_under_found(QOR_UPL_MFG_KIND_ACTIVITY, tObject);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, pKind->pszAttached, QOR_UPL_STORE_LIST);
   if (pKind->iNotesActivity) {
     std::snprintf(gszErrorText, sizeof gszErrorText, "-> %.128s", gaszFields[mfg_pos.ActName]);

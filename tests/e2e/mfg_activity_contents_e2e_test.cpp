@@ -28,6 +28,10 @@ class MfgActivityContents : public UploadRun {
  protected:
   void SetUp() override {
     UploadRun::SetUp();
+    load_form_type();
+  }
+  /* The form type StepSheet with two attributes, in the store. */
+  void load_form_type() {
     write("forms.txt",
           "class StepSheet Form\n"
           "attr StepSheet note string max=64\n"
@@ -563,4 +567,68 @@ TEST_F(MfgActivityContents, DatasetLeftInNewstuffIsFoundThereAgain) {
   std::vector<tag_t> drawings = objects_named("Drawing", "TextDoc");
   ASSERT_EQ(drawings.size(), 1u);
   EXPECT_EQ(admins_newstuff(), drawings);
+}
+
+/* A form and a dataset a line puts into an activity it did not make - one
+** it updated, or the one the line before made - go with the line when it
+** fails later (its product root is not there): each in a row of its own
+** at its level after the rows of the line's other work taken back, counted
+** as neither made nor attached, and the activity holds nothing. Fed back
+** mended (the activity updated), the line puts them into it once. */
+TEST_F(MfgActivityContents, ContentsPutIntoAnActivityTheFailedLineFoundGoWithIt) {
+  const struct Case {
+    const char *options;
+    const char *activity;
+    const char *before;              /* a line before the failing one */
+    std::vector<std::string> undone; /* the last rows */
+  } cases[] = {
+      {"UPDATE ACTIVITIES = ON\n", "Cut", "",
+       {"..MEActivity Cut UPDATE UNDONE -", "....StepSheet Sheet 9 OBJECT REMOVED -",
+        "....TextDoc Notes OBJECT REMOVED -"}},
+      {"", "Saw", "PR-1~A~OP-1~A~Saw~~~~~~\n",
+       {"....StepSheet Sheet 9 OBJECT REMOVED -", "....TextDoc Notes OBJECT REMOVED -"}},
+  };
+  const std::string options = "LINK PRODUCT TO PROCESS = ON\n";
+  const std::string head =
+      "!~ProcID~ProcRevID~OpID~OpRevID~ActName~FormName~FormType~DsetName~DsetType~"
+      "ProductTargetID~ProductTargetRevID\n";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.activity);
+    fresh_store();
+    load_form_type();
+    write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    write("seed.txt", "!~ProcID~ProcRevID~OpID~OpRevID~ActName\nPR-1~A~OP-1~A~Cut\n");
+    ASSERT_EQ(run_mfg("seed.txt"), 0) << out << err;
+    const std::string failing =
+        std::string("PR-1~A~OP-1~A~") + c.activity + "~Sheet 9~StepSheet~Notes~TextDoc~NOPE~A\n";
+    write("data.txt", options + c.options + head + c.before + failing);
+    ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+    const std::vector<std::string> all = rows();
+    ASSERT_GE(all.size(), c.undone.size()) << out;
+    EXPECT_EQ(std::vector<std::string>(all.end() - (long)c.undone.size(), all.end()), c.undone)
+        << out;
+    for (const std::string count : {"Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+                                     "Datasets CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+                                     "Act Forms ATTACHED - Successfully: [0], Failed: [1]",
+                                     "Act Dsets ATTACHED - Successfully: [0], Failed: [1]"})
+      EXPECT_EQ(summary_row(out, count.substr(0, count.find(" - ")), ""), count) << out;
+    EXPECT_TRUE(contains(read("data.log"), "NOPE")) << read("data.log");
+    EXPECT_EQ(read("data.rep"), head + failing) << out;
+    read_store();
+    EXPECT_EQ(contents_of(operation_activity("OP-1", c.activity)), std::vector<std::string>{});
+    EXPECT_TRUE(objects_named("Sheet 9", "").empty());
+    EXPECT_TRUE(objects_named("Notes", "").empty());
+    ITK_exit_module(TRUE);
+
+    std::string mended = read("data.rep");
+    mended.replace(mended.find("NOPE"), 4, "FRAME-1");
+    write("again.txt", options + "UPDATE ACTIVITIES = ON\n" + mended);
+    ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    read_store();
+    EXPECT_EQ(contents_of(operation_activity("OP-1", c.activity)),
+              (std::vector<std::string>{"StepSheet Sheet 9", "TextDoc Notes"}));
+    ITK_exit_module(TRUE);
+  }
 }
