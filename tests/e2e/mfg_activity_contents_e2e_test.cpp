@@ -70,6 +70,15 @@ class MfgActivityContents : public UploadRun {
     MEM_free(tags);
     return held;
   }
+  /* The repeat file of data.txt fed back after the options, its missing
+  ** product root NOPE mended to FRAME-1: the run repeats no line. */
+  void feed_back_mended(const std::string &options) {
+    std::string mended = read("data.rep");
+    mended.replace(mended.find("NOPE"), 4, "FRAME-1");
+    write("again.txt", options + mended);
+    ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+  }
   static tag_t content_of(tag_t activity, const std::string &name) {
     return listed_named(activity, ME_activity_list_all_children, name);
   }
@@ -621,14 +630,40 @@ TEST_F(MfgActivityContents, ContentsPutIntoAnActivityTheFailedLineFoundGoWithIt)
     EXPECT_TRUE(objects_named("Notes", "").empty());
     ITK_exit_module(TRUE);
 
-    std::string mended = read("data.rep");
-    mended.replace(mended.find("NOPE"), 4, "FRAME-1");
-    write("again.txt", options + "UPDATE ACTIVITIES = ON\n" + mended);
-    ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
-    EXPECT_EQ(read("again.rep"), "") << out;
+    feed_back_mended(options + "UPDATE ACTIVITIES = ON\n");
     read_store();
     EXPECT_EQ(contents_of(operation_activity("OP-1", c.activity)),
               (std::vector<std::string>{"StepSheet Sheet 9", "TextDoc Notes"}));
     ITK_exit_module(TRUE);
   }
+}
+
+/* The form of the activity the line before made, updated under UPDATE
+** ACTIVITY FORMS by a line that then fails (its product root is not
+** there), is as it was: a row of its own says UPDATE UNDONE and the update
+** counts as failed. Fed back mended (the activity updated), the line
+** updates it once. */
+TEST_F(MfgActivityContents, AFormUpdatedInTheActivityOfTheLineBeforeGoesBackWithAFailedLine) {
+  write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string options = "LINK PRODUCT TO PROCESS = ON\nUPDATE ACTIVITY FORMS = ON\n";
+  const std::string head =
+      "!~ProcID~ProcRevID~OpID~OpRevID~ActName~FormName~FormType~FormDesc~"
+      "ProductTargetID~ProductTargetRevID\n";
+  const std::string failing = "PR-1~A~OP-1~A~Saw~Sheet 5~StepSheet~new~NOPE~A\n";
+  write("data.txt", options + head + "PR-1~A~OP-1~A~Saw~Sheet 5~StepSheet~old~~\n" + failing);
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  EXPECT_EQ(rows().back(), "....StepSheet Sheet 5 UPDATE UNDONE -") << out;
+  EXPECT_EQ(summary_row(out, "Forms", "UPDATED"),
+            "Forms UPDATED - Successfully: [0], Failed: [1]");
+  EXPECT_EQ(read("data.rep"), head + failing) << out;
+  read_store();
+  EXPECT_EQ(property_text(content_of(operation_activity("OP-1", "Saw"), "Sheet 5"), "object_desc"),
+            "old");
+  ITK_exit_module(TRUE);
+
+  feed_back_mended(options + "UPDATE ACTIVITIES = ON\n");
+  read_store();
+  EXPECT_EQ(property_text(content_of(operation_activity("OP-1", "Saw"), "Sheet 5"), "object_desc"),
+            "new");
 }
