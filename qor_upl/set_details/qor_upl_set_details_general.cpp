@@ -171,6 +171,14 @@ static const char *matching_code(const QOR_UPL_colon_field_t *pcfField, const ch
   return nullptr;
 }
 
+/* The colon column belongs to an object made already: it takes the value,
+** unless the column is a key, which goes only into a new object's create
+** input (the property setter leaves it out). */
+static void note_column_taken_by_made_object(int iPosition) {
+  const QOR_UPL_field_props_t *pfp = gapfpFieldProps[iPosition];
+  if (pfp == nullptr || pfp->iKeyField == 0) QOR_UPL_note_colon_column_taken(iPosition);
+}
+
 int QOR_UPL_process_general_properties(const char *pszObjTypeCode, tag_t tObject, tag_t tParent,
                                        int iLockAndSave) {
   return QOR_UPL_process_kind_properties(pszObjTypeCode, nullptr, tObject, tParent, iLockAndSave);
@@ -217,7 +225,7 @@ int QOR_UPL_process_kind_properties(const char *pszObjTypeCode, const char *pszK
               cfField.prop_name, cfField.pos);
     const char *pszCode = matching_code(&cfField, pszObjTypeCode, pszKindClass, &odData);
     if (pszCode == nullptr) continue;
-    QOR_UPL_note_colon_column_taken(cfField.pos);
+    note_column_taken_by_made_object(cfField.pos);
     iLastCounted =
         QOR_UPL_set_object_property(tObject, tParent, cfField.prop_name, pszCode, cfField.pos) != 0;
     iFailures += iLastCounted;
@@ -252,7 +260,7 @@ static int belonging_columns(const char *pszObjTypeCode, const char *pszKindClas
         &static_cast<QOR_UPL_colon_field_t *>(gplColonFieldsList.list)[i];
     const char *pszCode = matching_code(pcfField, pszObjTypeCode, pszKindClass, &odData);
     if (pszCode == nullptr) continue;
-    QOR_UPL_note_colon_column_taken(pcfField->pos);
+    note_column_taken_by_made_object(pcfField->pos);
     if (paiPositions != nullptr) {
       if (iCount >= iMax ||
           (bDifferingOnly && QOR_UPL_property_holds_cell(tObject, NULLTAG, pcfField->prop_name,

@@ -1305,11 +1305,17 @@ TEST_F(PomUpload, AnObjectGivenNothingToSetIsNotTakenBackWithItsLine) {
 ** columns, a workspace object the plain system columns; an empty cell asks
 ** for nothing. */
 TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
+  write("approval.txt",
+        "class PomApproval ZanoRelation\n"
+        "attr PomApproval approver string max=32\n"
+        "object BusinessType | name=PomApproval | kind=relation | storage_class=PomApproval\n");
+  load_schema(dir.file("approval.txt"));
   write("holder.txt", "!~ItemID~RevID~Name\nH-1~A~Holder\n");
   ASSERT_EQ(run("-i=holder.txt"), 0) << out;
   const std::string part = "CREATE POM OBJECTS = PomPart,PomGrade\nUPDATE POM OBJECTS = PomPart\n";
   const std::string doc = "CREATE POM OBJECTS = PomDoc\n";
   const std::string binder = "CREATE POM OBJECTS = PomBinder,PomDoc\n";
+  const std::string approval = doc + "RELATION NAME = PomApproval\n";
   const struct {
     std::string options, header, seed, line;
     const char *ignored; /* null: the line is loaded */
@@ -1319,6 +1325,7 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
       size_t count;
     } checks[2];
     bool no_workspace_object = false; /* refused as plain system values */
+    const char *approver = nullptr;   /* the approval relation of Holder made, with it */
   } cases[] = {
       {part, "!~PomPart:part_code.KEY~PomPart:part_label~WorkspaceObject:object_desc\n", "",
        "C-1~one~d", "WorkspaceObject:object_desc", "CREATED",
@@ -1393,6 +1400,18 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
       {doc, "!~PomDoc:doc_code.KEY~Owner~Desc\n", "", "C-16~alice~d16", nullptr, "CREATED",
        "PomObjs CREATED - Successfully: [1], Failed: [0], Errors: [0]",
        {{"PomDoc", "doc_code", "C-16", 1}, {"PomDoc", "object_desc", "d16", 1}}},
+      /* a key column of the relation: the relation is made first and then
+      ** given its values, and a key goes only into what is being made */
+      {approval, "!~ParentType~ParentName~PomDoc:doc_code.KEY~PomApproval:approver.KEY\n", "",
+       "Item~Holder~C-17~dave", "PomApproval:approver.KEY", "CREATED",
+       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       {{"PomDoc", "doc_code", "C-17", 0}}},
+      {approval, "!~ParentType~ParentName~PomDoc:doc_code.KEY~PomApproval:approver\n", "",
+       "Item~Holder~C-18~erin", nullptr, "CREATED",
+       "PomObjs CREATED - Successfully: [1], Failed: [0], Errors: [0]",
+       {{"PomDoc", "doc_code", "C-18", 1}},
+       false,
+       "erin"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.header + c.line);
@@ -1423,6 +1442,17 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
           << check.class_name << " " << check.value;
     }
     EXPECT_TRUE(related_objects(item_of_id("H-1"), "ZANO_specification").empty());
+    std::vector<tag_t> approved = related_objects(item_of_id("H-1"), "PomApproval");
+    ASSERT_EQ(approved.size(), c.approver != nullptr ? 1u : 0u);
+    if (c.approver != nullptr) {
+      tag_t type = NULLTAG, relation = NULLTAG;
+      ASSERT_EQ(GRM_find_relation_type("PomApproval", &type), 0);
+      ASSERT_EQ(GRM_find_relation(item_of_id("H-1"), approved[0], type, &relation), 0);
+      char *value = nullptr;
+      ASSERT_EQ(AOM_ask_value_string(relation, "approver", &value), 0);
+      EXPECT_STREQ(value, c.approver);
+      MEM_free(value);
+    }
     ITK_exit_module(TRUE);
   }
 }
