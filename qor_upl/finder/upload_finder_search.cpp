@@ -263,6 +263,10 @@ int QOR_UPL_OBJ_find_general_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData) {
     qor_copy_text(pgen->szStatus, sizeof pgen->szStatus, "NO NAME DEFINED");
     QOR_TRACE_LEAVE("QOR_UPL_OBJ_find_general_objects( No name )");
     return -1;
+  } else if (tCandidate == NULLTAG && filled_cell(pgen->iItemIDField) != nullptr) {
+    /* the type and name are looked for below the item of the line's id:
+    ** when no item has it, nothing is looked for elsewhere in its place */
+    pgen->iObjectCount = 0;
   } else {
     if (tCandidate != NULLTAG) pgen->tOwningObject = tCandidate;
     if (pgen->iBuildLine) start_owned_row(pgen);

@@ -1082,6 +1082,41 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
   EXPECT_EQ(text_value(moved, "approver"), "dave");
 }
 
+/* A parent or child whose type and name are looked for below the item of
+** the line's id is looked for nowhere else when no item has that id: the
+** line finds nothing (the item's row says it is not found), fails with the
+** error of its step and is repeated, and nothing is pasted or cut. */
+TEST_F(RelationsUpload, AnItemIdOfNoItemFindsNothingInItsPlace) {
+  make_items({"P-1", "C-1", "C-2"});
+  write("paste.txt", "!~ItemID~ChildID\nP-1~C-1\n");
+  ASSERT_EQ(run("-i=paste.txt -m=RELATIONS"), 0) << out << err;
+  const struct {
+    const char *options, *header, *line, *row, *error;
+  } cases[] = {
+      {"", "!~ItemID~ChildID~ChildType~ChildName", "P-1~NOPE~Item~Part", "CHILD ITEM NOT FOUND",
+       "NO SECONDARY OBJECTS FOUND"},
+      {"", "!~ItemID~ParentType~ParentName~ChildID", "NOPE~Item~Part~C-2", "PARENT ITEM NOT FOUND",
+       "NO PARENTS FOUND"},
+      {"CUT RELATIONS = ON\n", "!~ItemID~ChildID~ChildType~ChildName", "P-1~NOPE~Item~Part",
+       "CHILD ITEM NOT FOUND", "NO RELATIONS FOUND"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string data = std::string(c.header) + "\n" + c.line + "\n";
+    write("rel.txt", c.options + data);
+    ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+    EXPECT_EQ(read("rel.rep"), data) << out;
+    EXPECT_EQ(count_of(out, c.row), 1u) << out;
+    EXPECT_EQ(count_of(read("rel.log"), std::string("] ") + c.error), 1u) << read("rel.log");
+    EXPECT_EQ(summary_line("Relations", "PASTED"), "") << out;
+    EXPECT_EQ(summary_line("Relations", "CUT"), "") << out;
+    EXPECT_EQ(err, "");
+  }
+  read_store();
+  EXPECT_EQ(related("P-1", "ZANO_specification"), "C-1");
+  EXPECT_EQ(related("C-1", "ZANO_specification"), "");
+}
+
 /* A cut whose child search fails (its row says why) names no text that an
 ** earlier line's link left behind. */
 TEST_F(RelationsUpload, AFailedChildSearchNamesItsOwnCause) {
