@@ -200,10 +200,10 @@ static void stop_at_first_present(int *const *papiColumns, int iCount, const cha
 }
 
 /* A line of this mode reads the plain columns of its parent search (the
-** item of its id and that item's columns, or the parent's type and name
-** and with them its owner, group and relation), the relation its new
-** objects are pasted under, and the system columns a workspace object of
-** the line takes. Any other plain column (another mode's: a revision's
+** item of its id and that item's columns, the parent's type and name and
+** with them its owner and group, and its relation below the item of the
+** id), the relation its new objects are pasted under, and the system
+** columns a workspace object of the line takes. Any other plain column (another mode's: a revision's
 ** name, a unit of measure, a child, a dataset ...) would be ignored on
 ** every line, as would the parent columns without the search that reads
 ** them: the header stops the run, naming the first. */
@@ -221,6 +221,12 @@ static void stop_at_plain_columns_not_read(const char *pszMode) {
     stop_at_first_present(
         sapiParentColumns, COUNT_OF(sapiParentColumns), pszMode,
         "the header names no parent to search: no ItemID, ParentType or ParentName");
+  /* the parent's relation lists the objects related to the item of the
+  ** line's id; without the id the parent is searched in the workspace */
+  if (item_pos.ID == 0 && rel_pos.ParentRelation != 0)
+    QOR_UPL_stop_at_unused_column(
+        gaszFieldNames[rel_pos.ParentRelation], rel_pos.ParentRelation, pszMode,
+        "no search of the parent lists the objects related to the item of its id");
 }
 
 /* RELATION PARENT TYPE decides what the parent of the line's id is: the

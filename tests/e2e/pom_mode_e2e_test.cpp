@@ -563,6 +563,11 @@ TEST_F(PomUpload, ObjectsAwayFromTheParentAndSeveralParents) {
       {"CREATE POM OBJECTS = PomDoc\n", "Item~Holder~D-5~NO_SUCH_RELATION\n",
        "RELATION TYPE NOT FOUND", true,
        "!~ParentType~ParentName~PomDoc:doc_code.KEY~RelationName\n"},
+      /* with the item's id the parent's relation is taken: the parent is
+      ** looked for among the item's related objects alone */
+      {"CREATE POM OBJECTS = PomDoc\n", "H-1~Item~Holder~ZANO_reference~D-6~1\n",
+       "NO PARENTS FOUND", true,
+       "!~ItemID~ParentType~ParentName~ParentRelation~PomDoc:doc_code.KEY~PomDoc:doc_pages\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
@@ -587,7 +592,8 @@ TEST_F(PomUpload, ObjectsAwayFromTheParentAndSeveralParents) {
     MEM_free(objects);
     EXPECT_EQ(codes, r.codes) << r.item;
   }
-  for (const char *code : {"D-3", "D-5"}) EXPECT_TRUE(find("PomDoc", "doc_code", code).empty());
+  for (const char *code : {"D-3", "D-5", "D-6"})
+    EXPECT_TRUE(find("PomDoc", "doc_code", code).empty());
 }
 
 /* A nested object whose page count is no number is not made; the part made
@@ -1510,6 +1516,10 @@ TEST_F(PomUpload, AColonCodeOfNothingStopsTheRunAtTheHeader) {
       {"ItemType", kNoItemID},
       {"RelationName", kNoParent},
       {"ParentOwner", kNoParent},
+      /* the parent's relation lists what is related to the item of the id */
+      {"ParentRelation",
+       "(no search of the parent lists the objects related to the item of its id)",
+       "ParentType~ParentName~PomPart:part_code.KEY"},
       /* the parent is the item: its revision is never searched */
       {"RevID", "(the parent is the item by RELATION PARENT TYPE, never one of its revisions)",
        "ItemID~PomPart:part_code.KEY", "RELATION PARENT TYPE = ITEM\n"},
