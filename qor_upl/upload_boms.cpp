@@ -1632,17 +1632,32 @@ static void end_early_mark_of_line(bool bFailed) {
 ** back makes them whole instead of finding them without what the line
 ** asked. A parent goes with its new, empty BOM view revision; a later line
 ** of it starts it anew. The manufacturing mode's structure step keeps its
-** own objects. */
+** own objects. The line's mark on the parent it found ends here too, the
+** store going back to it first (a process the line made still holds what
+** it made after the mark, so that its own delete would be refused): what
+** went back with the store gets its row "ITEM REMOVED" or "REV REMOVED",
+** and only what the store kept goes by its removal. */
 static void remove_items_made_by_line(void) {
   QOR_UPL_bom_state_t *ps = &gBomState;
-  if (gfnCreate != nullptr || giErrorCount == ps->iErrorsAtLineStart) return;
-  QOR_UPL_ITEMS_remove_made(&ps->idChild, &ps->madeChild);
-  if (ps->madeParent.tItem == NULLTAG && ps->madeParent.tRev == NULLTAG) return;
+  const bool bFailed = giErrorCount > ps->iErrorsAtLineStart;
+  if (gfnCreate != nullptr || !bFailed) {
+    end_parent_found_work(bFailed);
+    return;
+  }
+  const bool bMadeParent = ps->madeParent.tItem != NULLTAG || ps->madeParent.tRev != NULLTAG;
   /* the window holds the parent's revision and view: closed first, and
   ** its view revision goes before it */
-  if (giNewBvr && ps->idParent.BvrTag != NULLTAG) drop_bvr_made_by_line();
-  else qor_upl_bom_close_window();
-  if (QOR_UPL_ITEMS_remove_made(&ps->idParent, &ps->madeParent) == 0) ps->sgiBadParent = 1;
+  if (bMadeParent) {
+    if (giNewBvr && ps->idParent.BvrTag != NULLTAG) drop_bvr_made_by_line();
+    else qor_upl_bom_close_window();
+  }
+  end_parent_found_work(true);
+  if (QOR_UPL_ITEMS_write_made_gone(&ps->idChild, &ps->madeChild) == 0)
+    QOR_UPL_ITEMS_remove_made(&ps->idChild, &ps->madeChild);
+  if (!bMadeParent) return;
+  if (QOR_UPL_ITEMS_write_made_gone(&ps->idParent, &ps->madeParent) == 1 ||
+      QOR_UPL_ITEMS_remove_made(&ps->idParent, &ps->madeParent) == 0)
+    ps->sgiBadParent = 1;
 }
 
 /* A failed line that made its parent's BOM view revision takes it away
@@ -1725,7 +1740,6 @@ int create_bom_parent_child(void) {
   remove_bvr_made_by_line();
   remove_items_made_by_line();
   bool bFailed = giErrorCount > gBomState.iErrorsAtLineStart;
-  end_parent_found_work(bFailed);
   if (gfnCreate != nullptr) {
     /* the manufacturing mode's line failed before its structure step:
     ** the structure keeps nothing of it either */

@@ -254,6 +254,8 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
     std::vector<std::string> summary = {};
     size_t occs_fed_back = 1;
     size_t own_fed_back = 1; /* what the line's own step made for P-1, fed back */
+    /* the rows of the items the failing line made, gone again */
+    std::vector<std::string> removed = {};
   } cases[] = {
       {"forms, no later line",
        "FORMS",
@@ -409,7 +411,29 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
        "Successfully: [0], Failed: [3]",
        {"Items CREATED - Successfully: [0], Failed: [1], Errors: [0]"},
        2,
-       0},
+       0,
+       {"Item C-1 ITEM REMOVED -"}},
+      /* the group's first line makes its parent and its child, which the
+      ** process it made holds: all go back with the store, each item in
+      ** its row, none in a row of a refused delete */
+      {"BOM first line making its parent and its child",
+       "BOM -bf=parent_child",
+       "CREATE ITEMS = ON\nUPDATE WF PROCESS = ON\n",
+       "!~ItemID~RevID~ChildID~ChildRev~Qty~WFProcessName~WFProcessTpl~WFInitiate\n",
+       "R-3~A~~~~W-5~Review~NO\n",
+       "P-9~A~C-9~A~abc~W-5~Review~YES\n",
+       "",
+       "abc",
+       "1",
+       "held,failing",
+       {},
+       {"C-9/A", "P-9/A", "R-3/A"},
+       "Successfully: [0], Failed: [1], Errors: [0]",
+       "Successfully: [0], Failed: [3]",
+       {"Items CREATED - Successfully: [0], Failed: [2], Errors: [0]"},
+       0,
+       0,
+       {"Item C-9 ITEM REMOVED -", "Item P-9 ITEM REMOVED -"}},
       /* an option line's parent step makes the process; its rule fails */
       {"BOM option line, no later line",
        "BOM -bf=parent_child",
@@ -467,6 +491,13 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
               held_fails ? 1 : 0)
         << out;
     EXPECT_EQ(contains(read("data.log"), not_made), held_fails) << read("data.log");
+    /* nothing the line made is refused its delete: the store took it back */
+    std::vector<std::string> removed;
+    for (const std::string &row : rows)
+      if (contains(row, "ITEM REMOVED") || contains(row, "REV REMOVED")) removed.push_back(row);
+    EXPECT_EQ(removed, c.removed) << out;
+    EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
+    EXPECT_FALSE(contains(read("data.log"), "could not be removed again")) << read("data.log");
     EXPECT_EQ(read("data.rep"), c.header + (held_fails ? c.held : "") + c.failing) << out;
     EXPECT_EQ(summary_row(out, "WFProcess", "CREATED"), "WFProcess CREATED - " + c.created) << out;
     EXPECT_EQ(summary_row(out, "WFProcess", "ATTACHMENTS"),
