@@ -13,10 +13,10 @@
 ** mapping that is undone as soon as the driver returns. The mode's line
 ** state (gMfgLineState, written by the steps) is reset first on every
 ** line; a line that failed has the contexts, the activity, the
-** consumptions, the root links and the structure it added (a structure it replaced gets
-** its occurrences back), the change its structure step made and the items
-** and revisions its steps noted there deleted again at its end, each in a
-** row of its own.
+** consumptions, the root links and the structure it added (a structure it
+** replaced gets its occurrences back), the change its structure step made
+** and the items and revisions its steps noted there deleted again at its
+** end, each in a row of its own.
 **
 ** Below the line driver, in this order: the options, the columns, and the
 ** structure and root links (each section says what it holds). The option
@@ -494,9 +494,9 @@ static void forget_found(int iKind) {
 ** take back and no such row. A new object the line made under, or
 ** attached to, what it found goes back the same way, in a row of its own
 ** OBJECT REMOVED (its creation counted as failed). Any other line keeps
-** its work, and so does a
-** line that put a content it could not attach into Newstuff (PUT FAILS IN
-** NEWSTUFF keeps it there, for the line fed back to find). */
+** its work, and so does a line that put a content it could not attach into
+** Newstuff (PUT FAILS IN NEWSTUFF keeps it there, for the line fed back to
+** find). */
 static void end_found_work(QOR_UPL_line_mark_t *pMark, int bLineFailed, int iNewstuffBefore) {
   const QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
   const bool bTakeBack = bLineFailed &&

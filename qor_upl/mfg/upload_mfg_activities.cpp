@@ -477,7 +477,10 @@ void QOR_UPL_mfg_remove_made_activity(QOR_UPL_mfg_data_t *ppdMfg) {
     QOR_UPL_mfg_remove_new_contents();
     ssLastActivity.szActName[0] = '\0'; /* a later line looks it up afresh */
   }
+  const int iIndent = gpolOutputLine->iIndent;
+  gpolOutputLine->iIndent = gMfgLineState.iActivityIndent;
   QOR_UPL_write_line();
+  gpolOutputLine->iIndent = iIndent;
 }
 
 /* The activity is missing and may be created: made, placed under the
@@ -533,6 +536,7 @@ static int create_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
   }
   QOR_UPL_write_line();
   gMfgLineState.iActivityMade = 1;
+  gMfgLineState.iActivityIndent = gpolOutputLine->iIndent;
   int iRunErrors = giErrorCount;
   int iResult = run_contents(ppdMfg);
   if (giErrorCount == iRunErrors) return iResult;

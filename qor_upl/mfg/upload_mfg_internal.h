@@ -51,10 +51,12 @@ typedef struct QOR_UPL_mfg_data_s {
 
 /* An item (iItem 1, with its revision) or a revision of a found item
 ** (iItem 0) that the process (iKind 0), operation (1) or work-area (2)
-** step made on the line. */
+** step made on the line, and the level of the step's row: its removal's
+** row stands there too. */
 typedef struct QOR_UPL_mfg_made_s {
   int iKind, iItem;
   tag_t tObject;
+  int iIndent;
 } QOR_UPL_mfg_made_t;
 
 /* BOM view, view revision and occurrence counts the structure step of the
@@ -139,6 +141,7 @@ typedef struct QOR_UPL_mfg_update_span_s {
 typedef struct QOR_UPL_mfg_line_state_s {
   tag_t tNewForm, tNewDataset;
   int iActivityMade; /* 1: the line made its activity, which goes whole when its contents fail */
+  int iActivityIndent; /* the level of the activity's row, where its removal's row stands */
   QOR_UPL_mfg_made_t aMade[QOR_UPL_MFG_MADE_MAX];
   int iMadeCount;
   QOR_UPL_mfg_made_bom_t aMadeBom[QOR_UPL_MFG_MADE_BOM_MAX];
@@ -180,8 +183,8 @@ int QOR_UPL_mfg_workarea_get(QOR_UPL_mfg_data_t *ppdMfg);
 void QOR_UPL_mfg_note_made_bom(tag_t tRev, int iBvs, int iBvrs, int iOccs);
 /* On a line that failed: deletes again the items and revisions the
 ** process, operation and work-area steps made on it (the process first,
-** whose structure refers to the operation), each in a row of its own
-** ("OBJECT REMOVED", counted as a failed creation, with the BOM objects
+** whose structure refers to the operation), each in a row of its own at
+** the level of the row that showed it ("OBJECT REMOVED", counted as a failed creation, with the BOM objects
 ** made under it; "REMOVE Failed" with the error when it stays). A later
 ** line naming one of them looks it up afresh. */
 void QOR_UPL_mfg_remove_made_objects(QOR_UPL_mfg_data_t *ppdMfg);
@@ -260,7 +263,8 @@ int QOR_UPL_mfg_add_activity_flow(const char *pszPredName, tag_t tMEOpRootActivi
                                   QOR_UPL_mfg_data_t *ppdMfg);
 /* On a line that failed: the activity the line made is taken out of its
 ** operation's root and deleted again with the form and dataset made for
-** it, in a row of its own ("ACTIVITY REMOVED"); a later line naming it
+** it, in a row of its own at the level of the activity's ("ACTIVITY
+** REMOVED"); a later line naming it
 ** looks it up afresh. Nothing when the line made none, or it is gone. */
 void QOR_UPL_mfg_remove_made_activity(QOR_UPL_mfg_data_t *ppdMfg);
 /* The found activity whose update went back with its line: a later line

@@ -253,11 +253,13 @@ static int kind_index(const mfg_kind_t *pKind) {
   return iKind;
 }
 
-/* Notes the item (bItem) or revision the kind made on this line. */
+/* Notes the item (bItem) or revision the kind made on this line, at the
+** level of the kind's row. */
 static void note_made(const mfg_kind_t *pKind, bool bItem, tag_t tObject) {
   QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
   if (pState->iMadeCount >= QOR_UPL_MFG_MADE_MAX) return;
-  pState->aMade[pState->iMadeCount++] = {kind_index(pKind), bItem ? 1 : 0, tObject};
+  pState->aMade[pState->iMadeCount++] = {kind_index(pKind), bItem ? 1 : 0, tObject,
+                                         gpolOutputLine->iIndent};
 }
 
 void QOR_UPL_mfg_forget_found_object(int iKind) {
@@ -817,7 +819,8 @@ static void take_back_bom_under(tag_t tRemovedRev, bool bItem) {
 }
 
 /* One item or revision the failed line made, deleted again in a row of
-** its own; once gone, a later line naming it looks it up afresh. */
+** its own at the level of the row that showed it (an operation below its
+** process); once gone, a later line naming it looks it up afresh. */
 static void remove_made(const QOR_UPL_mfg_made_t *pMade, QOR_UPL_mfg_data_t *ppdMfg) {
   const mfg_kind_t *pKind = skKinds[pMade->iKind];
   mfg_last_t *pLast = spLasts[pMade->iKind];
@@ -834,7 +837,10 @@ static void remove_made(const QOR_UPL_mfg_made_t *pMade, QOR_UPL_mfg_data_t *ppd
     pLast->szId[0] = pLast->szRevId[0] = '\0';
     pLast->iBad = 0;
   }
+  const int iIndent = gpolOutputLine->iIndent;
+  gpolOutputLine->iIndent = pMade->iIndent;
   QOR_UPL_write_line();
+  gpolOutputLine->iIndent = iIndent;
 }
 
 void QOR_UPL_mfg_remove_made_objects(QOR_UPL_mfg_data_t *ppdMfg) {

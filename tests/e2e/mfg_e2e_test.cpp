@@ -1078,6 +1078,56 @@ TEST_F(MfgUpload, AFailedLineTakesAwayWhatItsStepsMade) {
   EXPECT_EQ(roots_of(find_rev("PR-2", "A"), "ZANO_METarget"), std::vector<std::string>{"FRAME-1"});
   EXPECT_EQ(roots_of(find_rev("PR-3", "A"), "ZANO_METarget"), std::vector<std::string>{"FRAME-1"});
 }
+
+/* What a failed line made goes again in rows of their own, each at the
+** level of the row that showed the object: the activity one below the
+** driver's level with what was put into it, the operation one below its
+** process (at the driver's level without one). Nothing is left in the
+** store, the creations count as failed and the line is repeated. */
+TEST_F(MfgUpload, RowsOfWhatAFailedLineMadeStandAtTheirObjectsLevel) {
+  const std::string head =
+      "!~ProcID~ProcRevID~OpID~OpRevID~ActName~FormName~FormType~ProductTargetID~"
+      "ProductTargetRevID\n";
+  const struct Case {
+    const char *line;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"PR-1~A~OP-1~A~Cut~Sheet 2~Form~NOPE~A\n",
+       {"MEProcess PR-1 / A PROCESS CREATED -", "..MEOP OP-1 / A OP CREATED -",
+        "..MEActivity Cut CREATED, INSERTED -", "....Form Sheet 2 FORM CREATED, ATTACHED -",
+        "..Link Product NOPE / A TARGET NOT FOUND - (Errno 1)",
+        "..MEActivity Cut ACTIVITY REMOVED, FORM REMOVED -", "MEProcess PR-1 / A OBJECT REMOVED -",
+        "..MEOP OP-1 / A OBJECT REMOVED -"}},
+      /* no process: the root columns are refused */
+      {"~~OP-1~A~Cut~Sheet 2~Form~NOPE~A\n",
+       {"MEOP OP-1 / A OP CREATED - (Errno 1)", "..MEActivity Cut CREATED, INSERTED -",
+        "....Form Sheet 2 FORM CREATED, ATTACHED -",
+        "..MEActivity Cut ACTIVITY REMOVED, FORM REMOVED -", "MEOP OP-1 / A OBJECT REMOVED -"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    fresh_store();
+    write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    write("data.txt",
+          "LINK PRODUCT TO PROCESS = ON\nUPDATE ACTIVITIES = ON\nCREATE ACTIVITY FORMS = ON\n" +
+              head + c.line);
+    ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+    EXPECT_EQ(indented_rows(out), c.rows) << out;
+    EXPECT_EQ(read("data.rep"), head + c.line) << out;
+    for (const char *count : {"MEOPs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+                              "Activities CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+                              "Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]"}) {
+      const std::string label(count, std::string(count).find(' '));
+      EXPECT_EQ(summary_row(out, label, "CREATED"), count) << out;
+    }
+    read_store();
+    for (const char *id : {"PR-1", "OP-1"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
+    EXPECT_TRUE(objects_named("Cut", "").empty());
+    EXPECT_TRUE(objects_named("Sheet 2", "").empty());
+    ITK_exit_module(TRUE);
+  }
+}
 /* A line that fails in a later step after it linked a process that was
 ** there before it to its product root keeps no link: the link goes again
 ** in a row of its own at the link's level, counted as not made, so that
