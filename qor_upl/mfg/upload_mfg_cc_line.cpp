@@ -383,23 +383,29 @@ void QOR_UPL_CC_remove_made_contexts(void) {
   QOR_UPL_CC_cc_data_t *pccData = &ssCCData;
   QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
   if (pccData->tCC == NULLTAG) return;
+  /* each row at its context's level: a structure context's one below the
+  ** collaboration context's, as the step laid them out */
+  const int iIndent = gpolOutputLine->iIndent;
   /* the structure context first: the collaboration context refers to it */
   if (pscData->iCreated && pscData->tSC != NULLTAG) {
     QOR_UPL_clear_line();
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, pscData->pszSCType, QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, pscData->pszSCName, QOR_UPL_STORE_REPLACE);
     QOR_UPL_CC_remove_attached_new_sc(pscData, pccData->tCC);
+    gpolOutputLine->iIndent = iIndent + 1;
     QOR_UPL_write_line();
+    gpolOutputLine->iIndent = iIndent;
   }
   /* configuration contexts made on this line for contexts that stay */
   const struct {
     QOR_UPL_CC_cfg_data_t *pCfgData;
     tag_t tOwner;
     const char *pszType, *pszName;
+    int iLevel; /* below the collaboration context's row */
   } aOwners[] = {
-      {&pscData->cfgData, pscData->tSC, pscData->pszSCType, pscData->pszSCName},
+      {&pscData->cfgData, pscData->tSC, pscData->pszSCType, pscData->pszSCName, 1},
       {&pccData->cfgData, pccData->iCreated ? NULLTAG : pccData->tCC, pccData->pszCCType,
-       pccData->pszCCName},
+       pccData->pszCCName, 0},
   };
   for (const auto &owner : aOwners) {
     if (owner.tOwner == NULLTAG || !owner.pCfgData->iCreated ||
@@ -409,7 +415,9 @@ void QOR_UPL_CC_remove_made_contexts(void) {
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, owner.pszType, QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, owner.pszName, QOR_UPL_STORE_REPLACE);
     QOR_UPL_CC_remove_attached_new_cfg_context(owner.pCfgData, owner.tOwner);
+    gpolOutputLine->iIndent = iIndent + owner.iLevel;
     QOR_UPL_write_line();
+    gpolOutputLine->iIndent = iIndent;
   }
   if (pccData->iCreated) remove_new_cc_in_own_row(pccData);
 }

@@ -415,8 +415,9 @@ void QOR_UPL_CC_end_run(void);
 /* On a line that failed, whatever step failed: the structure context the
 ** line made is taken out of its collaboration context and deleted again,
 ** then the collaboration context the line made, each in a row of its own
-** with the configuration context made for it; a later line looks them up
-** afresh. */
+** with the configuration context made for it (a structure context's one
+** level below the collaboration context's, as the step showed it); a later
+** line looks them up afresh. */
 void QOR_UPL_CC_remove_made_contexts(void);
 /* Whether the line's context step may change a context it finds other
 ** than by the contexts' own update switches: put its product into the one

@@ -1128,6 +1128,64 @@ TEST_F(MfgUpload, RowsOfWhatAFailedLineMadeStandAtTheirObjectsLevel) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* The same for the contexts a line made after an earlier step of it
+** failed: a structure context's row, or that of the configuration context
+** made for it, stands one below the collaboration context's. */
+TEST_F(MfgUpload, RowsOfContextsAFailedLineMadeStandAtTheirLevel) {
+  const std::string head =
+      "!~ProcID~ProcRevID~ProductTargetID~ProductTargetRevID~CCName~SCName~SCCfgContext\n";
+  const struct Case {
+    const char *line;
+    std::vector<std::string> rows;
+    std::vector<std::string> counts; /* the summary rows of what went */
+  } cases[] = {
+      /* a configuration context made for the structure context found */
+      {"PR-1~A~NOPE~A~Hub~Drive~C1\n",
+       {"MEProcess PR-1 / A PROCESS CREATED -",
+        "..Link Product NOPE / A TARGET NOT FOUND - (Errno 1)",
+        "CCObject Hub CC FOUND - UPDATE CC is off",
+        "..StructureContext Drive SC FOUND, CFG CREATED, SC CFG ATTACHED - UPDATE SC is off, "
+        "SC CFG -> Drive",
+        "..StructureContext Drive CFG REMOVED -", "MEProcess PR-1 / A OBJECT REMOVED -"},
+       {"CFG CONTXT CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+        "SC->CFG ATTACH - Successfully: [0], Failed: [1]"}},
+      /* a structure context made under a collaboration context made */
+      {"PR-1~A~NOPE~A~Hub2~Drive2~C2\n",
+       {"MEProcess PR-1 / A PROCESS CREATED -",
+        "..Link Product NOPE / A TARGET NOT FOUND - (Errno 1)", "CCObject Hub2 CC CREATED -",
+        "..StructureContext Drive2 SC CREATED, CFG CREATED, SC CFG ATTACHED - SC CFG -> Drive2",
+        "...................................................SC ATTACHED - -> Hub2",
+        "..StructureContext Drive2 SC REMOVED, CFG REMOVED -", "CCObject Hub2 CC REMOVED -",
+        "MEProcess PR-1 / A OBJECT REMOVED -"},
+       {"CC CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+        "SC CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+        "CFG CONTXT CREATED - Successfully: [0], Failed: [1], Errors: [0]"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    fresh_store();
+    write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    write("seed.txt", head + "~~~~Hub~Drive~\n");
+    ASSERT_EQ(run_mfg("seed.txt"), 0) << out << err;
+    write("data.txt", "LINK PRODUCT TO PROCESS = ON\n" + head + c.line);
+    ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+    EXPECT_EQ(indented_rows(out), c.rows) << out;
+    EXPECT_EQ(read("data.rep"), head + c.line) << out;
+    for (const std::string &count : c.counts) {
+      const std::string label = count.substr(0, count.find(" - "));
+      const size_t verb = label.rfind(' ');
+      EXPECT_EQ(summary_row(out, label.substr(0, verb), label.substr(verb + 1)), count) << out;
+    }
+    read_store();
+    EXPECT_EQ(item_of_id("PR-1"), NULLTAG);
+    for (const char *name : {"C1", "C2", "Hub2", "Drive2"})
+      EXPECT_TRUE(objects_named(name, "").empty()) << name;
+    EXPECT_EQ(objects_named("Drive", "StructureContext").size(), 1u);
+    ITK_exit_module(TRUE);
+  }
+}
 /* A line that fails in a later step after it linked a process that was
 ** there before it to its product root keeps no link: the link goes again
 ** in a row of its own at the link's level, counted as not made, so that
