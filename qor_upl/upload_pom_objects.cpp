@@ -199,6 +199,50 @@ static void stop_at_first_present(int *const *papiColumns, int iCount, const cha
                                     pszWhy);
 }
 
+/* The parent is searched by a type and a name (in the workspace, or among
+** the objects related to the item of the line's id) only when the header
+** can give it both: the type from ParentType or RELATION PARENT WSOM TYPE;
+** without them the item of the id is the parent. A name with no type, a
+** type with no name, an owner or group where the workspace is never
+** searched, a relation where no related objects are ever listed would be
+** ignored on every line: the header stops the run at the first. Whether a
+** line's search reads them when the header leaves it open is the line's
+** own check. */
+static void stop_at_parent_search_columns_not_used(const char *pszMode) {
+  const bool bType = rel_pos.ParentType != 0 || !qor_is_empty(gpszRelParentWsomType);
+  const bool bTypeAndName = bType && rel_pos.ParentName != 0;
+  if (rel_pos.ParentName != 0 && !bType)
+    QOR_UPL_stop_at_unused_column(gaszFieldNames[rel_pos.ParentName], rel_pos.ParentName, pszMode,
+                                  "the parent search has no type to find the name by");
+  if (rel_pos.ParentType != 0 && rel_pos.ParentName == 0)
+    QOR_UPL_stop_at_unused_column(gaszFieldNames[rel_pos.ParentType], rel_pos.ParentType, pszMode,
+                                  "the parent search has no name to find the type by");
+  int *const apiWorkspaceColumns[] = {&rel_pos.ParentOwner, &rel_pos.ParentGroup};
+  if (!bTypeAndName)
+    stop_at_first_present(apiWorkspaceColumns, COUNT_OF(apiWorkspaceColumns), pszMode,
+                          "no search of the workspace for the parent takes it");
+  /* the parent's relation lists the objects related to the item of the
+  ** line's id; without the id the parent is searched in the workspace */
+  if (rel_pos.ParentRelation != 0 && (item_pos.ID == 0 || !bTypeAndName))
+    QOR_UPL_stop_at_unused_column(
+        gaszFieldNames[rel_pos.ParentRelation], rel_pos.ParentRelation, pszMode,
+        "no search of the parent lists the objects related to the item of its id");
+}
+
+/* No object of this mode is an item's or revision's master form, and the
+** parent search writes none: a master-form column (IM:, IMD:, RM:, RMD:)
+** would be ignored on every line. The header stops the run at the first. */
+static void stop_at_master_form_columns(const char *pszMode) {
+  int iFirst = 0;
+  for (int i = 0; i < giItemMasterAttCount; i++)
+    if (iFirst == 0 || gaItemMasterAtt[i].pos < iFirst) iFirst = gaItemMasterAtt[i].pos;
+  for (int i = 0; i < giRevMasterAttCount; i++)
+    if (iFirst == 0 || gaRevMasterAtt[i].pos < iFirst) iFirst = gaRevMasterAtt[i].pos;
+  if (iFirst != 0)
+    QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode,
+                                  "no object of the mode is a master form");
+}
+
 /* A line of this mode reads the plain columns of its parent search (the
 ** item of its id and that item's columns, the parent's type and name and
 ** with them its owner and group, and its relation below the item of the
@@ -214,6 +258,7 @@ static void stop_at_plain_columns_not_read(const char *pszMode) {
   for (int *piColumn : sapiParentItemColumns) viRead.push_back(*piColumn);
   for (int *piColumn : sapiParentColumns) viRead.push_back(*piColumn);
   QOR_UPL_stop_at_plain_columns_not_read(viRead, pszMode, "no object of the mode takes it");
+  stop_at_master_form_columns(pszMode);
   if (item_pos.ID == 0)
     stop_at_first_present(sapiParentItemColumns, COUNT_OF(sapiParentItemColumns), pszMode,
                           "the parent search has no item id to find the item by");
@@ -221,12 +266,7 @@ static void stop_at_plain_columns_not_read(const char *pszMode) {
     stop_at_first_present(
         sapiParentColumns, COUNT_OF(sapiParentColumns), pszMode,
         "the header names no parent to search: no ItemID, ParentType or ParentName");
-  /* the parent's relation lists the objects related to the item of the
-  ** line's id; without the id the parent is searched in the workspace */
-  if (item_pos.ID == 0 && rel_pos.ParentRelation != 0)
-    QOR_UPL_stop_at_unused_column(
-        gaszFieldNames[rel_pos.ParentRelation], rel_pos.ParentRelation, pszMode,
-        "no search of the parent lists the objects related to the item of its id");
+  stop_at_parent_search_columns_not_used(pszMode);
 }
 
 /* RELATION PARENT TYPE decides what the parent of the line's id is: the

@@ -568,6 +568,10 @@ TEST_F(PomUpload, ObjectsAwayFromTheParentAndSeveralParents) {
       {"CREATE POM OBJECTS = PomDoc\n", "H-1~Item~Holder~ZANO_reference~D-6~1\n",
        "NO PARENTS FOUND", true,
        "!~ItemID~ParentType~ParentName~ParentRelation~PomDoc:doc_code.KEY~PomDoc:doc_pages\n"},
+      /* a type by option stands for the parent's type column */
+      {"RELATION PARENT WSOM TYPE = Item\nCREATE POM OBJECTS = PomDoc\n",
+       "H-1~Holder~ZANO_reference~D-7~1\n", "ITEM FOUND - PARENT REL = ZANO_reference", true,
+       "!~ItemID~ParentName~ParentRelation~PomDoc:doc_code.KEY~PomDoc:doc_pages\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
@@ -592,7 +596,7 @@ TEST_F(PomUpload, ObjectsAwayFromTheParentAndSeveralParents) {
     MEM_free(objects);
     EXPECT_EQ(codes, r.codes) << r.item;
   }
-  for (const char *code : {"D-3", "D-5", "D-6"})
+  for (const char *code : {"D-3", "D-5", "D-6", "D-7"})
     EXPECT_TRUE(find("PomDoc", "doc_code", code).empty());
 }
 
@@ -1467,10 +1471,11 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
 ** class) could be written to no object; a property or system column of a
 ** class that is no workspace object could be written on no line, nor could
 ** a plain system column when the line's class is none and no .CLASS column
-** may nest another; nor a plain column of another mode, nor a column of the
-** parent search without the search (an item id, a parent) that reads it,
-** nor a revision when RELATION PARENT TYPE makes the item the parent: the
-** header stops the run, naming it and why, and nothing is made. */
+** may nest another; nor a plain column of another mode, nor a master-form
+** column, nor a column of the parent search without the search (an item
+** id, a parent, a type and a name) that reads it, nor a revision when
+** RELATION PARENT TYPE makes the item the parent: the header stops the
+** run, naming it and why, and nothing is made. */
 TEST_F(PomUpload, AColonCodeOfNothingStopsTheRunAtTheHeader) {
   const char kNoWorkspaceClass[] =
       "(the class PomPart is no workspace object: only a workspace object's properties and "
@@ -1482,6 +1487,10 @@ TEST_F(PomUpload, AColonCodeOfNothingStopsTheRunAtTheHeader) {
   const char kNoItemID[] = "(the parent search has no item id to find the item by)";
   const char kNoParent[] =
       "(the header names no parent to search: no ItemID, ParentType or ParentName)";
+  const char kNoRelated[] =
+      "(no search of the parent lists the objects related to the item of its id)";
+  const char kNoWorkspace[] = "(no search of the workspace for the parent takes it)";
+  const char kNoMasterForm[] = "(no object of the mode is a master form)";
   const struct {
     const char *column, *why;
     const char *before = "PomPart:part_code.KEY"; /* the columns in front of it */
@@ -1517,12 +1526,31 @@ TEST_F(PomUpload, AColonCodeOfNothingStopsTheRunAtTheHeader) {
       {"RelationName", kNoParent},
       {"ParentOwner", kNoParent},
       /* the parent's relation lists what is related to the item of the id */
-      {"ParentRelation",
-       "(no search of the parent lists the objects related to the item of its id)",
-       "ParentType~ParentName~PomPart:part_code.KEY"},
+      {"ParentRelation", kNoRelated, "ParentType~ParentName~PomPart:part_code.KEY"},
       /* the parent is the item: its revision is never searched */
       {"RevID", "(the parent is the item by RELATION PARENT TYPE, never one of its revisions)",
        "ItemID~PomPart:part_code.KEY", "RELATION PARENT TYPE = ITEM\n"},
+      /* no type and name to search below the item of the id (a type by
+      ** option is no name): the item itself is the parent */
+      {"ParentRelation", kNoRelated, "ItemID~PomPart:part_code.KEY"},
+      {"ParentRelation", kNoRelated, "ItemID~PomPart:part_code.KEY",
+       "RELATION PARENT WSOM TYPE = Item\n"},
+      {"ParentName", "(the parent search has no type to find the name by)",
+       "ItemID~PomPart:part_code.KEY"},
+      {"ParentType", "(the parent search has no name to find the type by)"},
+      {"ParentType", "(the parent search has no name to find the type by)",
+       "ItemID~PomPart:part_code.KEY"},
+      /* the workspace is searched by a type and a name alone */
+      {"ParentOwner", kNoWorkspace, "ItemID~PomPart:part_code.KEY"},
+      {"ParentGroup", kNoWorkspace, "ItemID~PomPart:part_code.KEY",
+       "RELATION PARENT WSOM TYPE = Item\n"},
+      /* no object of the mode is a master form, the parent item's is not
+      ** written */
+      {"IM:object_desc", kNoMasterForm},
+      {"IMD:object_desc", kNoMasterForm, "ItemID~PomPart:part_code.KEY"},
+      {"RM:object_desc", kNoMasterForm, "ItemID~PomPart:part_code.KEY",
+       "RELATION PARENT TYPE = REV\n"},
+      {"RMD:object_desc", kNoMasterForm},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.before) + "~" + c.column);
