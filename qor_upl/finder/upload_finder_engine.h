@@ -69,5 +69,12 @@ int QOR_UPL_REL_cut_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects);
 ** could not be linked. */
 int QOR_UPL_REL_paste_children(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects,
                                QOR_UPL_OBJ_gen_obj_data_t *pgenChildObjects);
+/* For a mode that searches the line's parents alone: the parent search
+** cells the search of this line did not use (an owner or group where the
+** workspace was not searched, a relation where no objects related to the
+** item of the line's id were listed, a name with no type to find it by, a
+** revision or key with no item id) refuse the line, naming them, with the
+** row written. 0, or -1 when refused. */
+int QOR_UPL_REL_refuse_parent_search_cells_not_used(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent);
 
 #endif

@@ -410,14 +410,16 @@ static void note_search_cells_not_used(const QOR_UPL_OBJ_gen_obj_data_t *pgen,
 /* The line's parent and child search cells that their searches did not
 ** use would be ignored: the line is refused before any link, naming them,
 ** and the row written. The child's relation cell is that of the paste
-** (the cut lists the children under the line's relation). 0, or -1 when
-** refused. */
+** (the cut lists the children under the line's relation); a line without
+** a child search (pgenChild null) is held to its parent's cells alone. 0,
+** or -1 when refused. */
 static int refuse_search_cells_not_used(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
                                         const QOR_UPL_OBJ_gen_obj_data_t *pgenChild,
                                         int iChildRelationColumn) {
   unused_search_cells_t unused;
   note_search_cells_not_used(pgenParent, rel_pos.ParentRelation, false, &unused);
-  note_search_cells_not_used(pgenChild, iChildRelationColumn, true, &unused);
+  if (pgenChild != nullptr)
+    note_search_cells_not_used(pgenChild, iChildRelationColumn, true, &unused);
   const struct {
     std::vector<int> *pviColumns;
     const char *pszWhy;
@@ -440,6 +442,10 @@ static int refuse_search_cells_not_used(const QOR_UPL_OBJ_gen_obj_data_t *pgenPa
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (NOT SEARCHED BY)", QOR_UPL_STORE_LIST);
   QOR_UPL_write_line();
   return -1;
+}
+
+int QOR_UPL_REL_refuse_parent_search_cells_not_used(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent) {
+  return refuse_search_cells_not_used(pgenParent, nullptr, 0);
 }
 
 void QOR_UPL_REL_end_line_made_items(QOR_UPL_OBJ_gen_obj_data_t *pgenParent) {

@@ -1496,8 +1496,8 @@ static void drop_parents(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
 }
 
 /* The primary class under the line's parents; a failed search, no parent,
-** or several under RELATION MULTI PARENT OPTION NONE end the line with
-** an error instead. */
+** a parent cell the search did not read, or several parents under
+** RELATION MULTI PARENT OPTION NONE end the line with an error instead. */
 static void process_with_parents(QOR_UPL_POM_class_data_t *ppom, QOR_UPL_OBJ_gen_obj_data_t *pgen,
                                  int iStatus) {
   if (iStatus != 0) {
@@ -1516,6 +1516,9 @@ static void process_with_parents(QOR_UPL_POM_class_data_t *ppom, QOR_UPL_OBJ_gen
     store_error_f("Rev '%s' does not exist!", gaszFields[pgen->iRevIDField]);
     return;
   }
+  /* a parent cell the search did not read (an owner beside the item of
+  ** the line's id, a relation where the workspace was searched) */
+  if (QOR_UPL_REL_refuse_parent_search_cells_not_used(pgen) != 0) return;
   if (pgen->iObjectCount > 1 && giRelMultiParentOption == 0) {
     store_column_f(QOR_UPL_COL_STATUS, "TOO MANY PARENTS [%d]", pgen->iObjectCount);
     std::snprintf(gszErrorText, sizeof gszErrorText, "TOO MANY PARENTS [%d].  Check option '%s'.",

@@ -600,6 +600,68 @@ TEST_F(PomUpload, ObjectsAwayFromTheParentAndSeveralParents) {
     EXPECT_TRUE(find("PomDoc", "doc_code", code).empty());
 }
 
+/* A parent cell the line's search did not read (an owner or group where
+** the parent is looked for below the item of the line's id, a relation
+** where it is looked for in the workspace, a name with no type beside the
+** id) refuses the line before anything is made: the line is repeated, a
+** parent item its search made goes again, and nothing is pasted. The same
+** cells where the search reads them are taken. */
+TEST_F(PomUpload, AParentCellTheSearchDidNotReadRefusesTheLine) {
+  write("items.txt", "!~ItemID~RevID~Name\nH-1~A~Holder\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  /* a document named Holder, admin's, related to the item H-1 */
+  ASSERT_EQ(pom("CREATE POM OBJECTS = PomDoc\n!~ItemID~PomDoc:doc_code.KEY~Name\nH-1~P-1~Holder\n"),
+            0)
+      << out;
+  const std::string header =
+      "!~ItemID~ParentType~ParentName~ParentOwner~ParentGroup~ParentRelation~PomDoc:doc_code.KEY\n";
+  const struct {
+    const char *options, *line, *code;
+    const char *error;             /* null: taken */
+    const char *parent = nullptr;  /* taken: below the item H-1 or the document P-1 */
+  } cases[] = {
+      {"", "H-1~*~Holder~alice~~~D-1", "D-1",
+       "No search of the workspace: the values of ParentOwner are ignored!"},
+      {"", "H-1~*~Holder~~Engineering~~D-2", "D-2",
+       "No search of the workspace: the values of ParentGroup are ignored!"},
+      {"", "~Item~Holder~~~ZANO_reference~D-3", "D-3",
+       "No search of the objects related to the item: the values of ParentRelation are ignored!"},
+      {"", "H-1~~Holder~~~~D-4", "D-4", "No type to search by: the values of ParentName are ignored!"},
+      {"CREATE ITEMS = ON\n", "H-9~~Holder~~~~D-5", "D-5",
+       "No type to search by: the values of ParentName are ignored!"},
+      {"", "~Item~Holder~admin~dba~~D-6", "D-6", nullptr, "H-1"},
+      {"", "H-1~*~Holder~~~ZANO_specification~D-7", "D-7", nullptr, "P-1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string data = header + c.line + "\n";
+    ASSERT_EQ(pom(std::string("CREATE POM OBJECTS = PomDoc\n") + c.options + data), 0)
+        << out << err;
+    if (c.error != nullptr) {
+      expect_values_refused("pom", {"VALUES IGNORED (NOT SEARCHED BY)"}, {c.error}, data);
+      EXPECT_EQ(summary_row(out, "PomObjs", "CREATED"), "") << out;
+      EXPECT_EQ(summary_row(out, "Relations", "PASTED"), "") << out;
+    } else {
+      EXPECT_EQ(read("pom.rep"), "") << out;
+      EXPECT_TRUE(row_has(std::string("PomDoc ") + c.code + " CREATED, RELATION PASTED")) << out;
+      EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+    }
+    read_store();
+    std::vector<tag_t> docs = find("PomDoc", "doc_code", c.code);
+    ASSERT_EQ(docs.size(), c.error != nullptr ? 0u : 1u);
+    EXPECT_EQ(item_of_id("H-9"), NULLTAG);
+    std::vector<tag_t> below_item = related_objects(item_of_id("H-1"), "ZANO_specification");
+    std::vector<tag_t> below_doc =
+        related_objects(find("PomDoc", "doc_code", "P-1").at(0), "ZANO_specification");
+    const tag_t doc = docs.empty() ? NULLTAG : docs[0];
+    EXPECT_EQ(std::count(below_item.begin(), below_item.end(), doc),
+              c.parent != nullptr && std::string(c.parent) == "H-1" ? 1 : 0);
+    EXPECT_EQ(std::count(below_doc.begin(), below_doc.end(), doc),
+              c.parent != nullptr && std::string(c.parent) == "P-1" ? 1 : 0);
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A nested object whose page count is no number is not made; the part made
 ** for it, short of its reference, is removed again: the summary counts it
 ** neither as made nor as made with errors, as the store does not hold it. */
