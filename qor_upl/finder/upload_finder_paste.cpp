@@ -20,6 +20,7 @@
 ** resets it at the start of a run. Rows, errors and counters go through run
 ** control and the link primitives.
 */
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,7 +51,8 @@ typedef struct rel_mode_state_s {
   QOR_UPL_OBJ_gen_obj_data_t genPasteChildObjects;
   QOR_UPL_OBJ_gen_obj_data_t genCutChildObjects;
   /* the colon columns a line's objects are held to (all but the key
-  ** columns, which are the searches'), settled at the header */
+  ** columns of the parent's and the child's searches, which are the
+  ** searches'), settled at the header */
   int aiHeldColon[QOR_UPL_MAX_FIELDS]; /* indexes in gplColonFieldsList */
   int iHeldColon;
 } rel_mode_state_t;
@@ -282,8 +284,9 @@ static std::vector<std::string> written_relation_names(const char *pszRelName,
 ** the line's objects (the parents and children it uses, the relation it
 ** writes) would be ignored, and so would the line's relation cell when
 ** every parent is a folder and no relation puts a child back: the line is
-** refused, naming the columns, and the row written. Key columns are the
-** searches'. 0, or -1 when refused. */
+** refused, naming the columns, and the row written. The searches' key
+** columns are theirs, and the relation takes no key column. 0, or -1 when
+** refused. */
 static int refuse_columns_of_no_object(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
                                        const QOR_UPL_OBJ_gen_obj_data_t *pgenChild,
                                        const char *pszRelName) {
@@ -317,7 +320,12 @@ static int refuse_columns_of_no_object(const QOR_UPL_OBJ_gen_obj_data_t *pgenPar
   for (int i = 0; bColonGiven && i < s_relMode.iHeldColon; i++) {
     const QOR_UPL_colon_field_t &field = pacfFields[s_relMode.aiHeldColon[i]];
     if (vTaken[field.pos] || gaszFields[field.pos][0] == '\0') continue;
-    if (!vsRelations.empty() && code_names_relation(field.obj_type_code, vsRelations)) continue;
+    /* the relation is made first and then given the line's values: a key
+    ** goes only into an object being made */
+    const QOR_UPL_field_props_t *pfp = gapfpFieldProps[field.pos];
+    bool bKey = pfp != nullptr && pfp->iKeyField != 0;
+    if (!bKey && !vsRelations.empty() && code_names_relation(field.obj_type_code, vsRelations))
+      continue;
     viIgnored.push_back(field.pos);
   }
   if (viIgnored.empty()) return 0;
@@ -469,12 +477,29 @@ void QOR_UPL_REL_reset_mode_state(void) {
   s_relMode.iHeldColon = 0;
 }
 
+/* The key columns the parent's and the child's item searches find their
+** items by, as their records select them (QOR_UPL_REL_set_up_record). */
+static std::vector<int> search_key_columns(void) {
+  int iCount = -1;
+  int *piColumns = nullptr;
+  QOR_UPL_find_fields(nullptr, nullptr, "KEY,PARENT", &iCount, &piColumns);
+  QOR_UPL_find_fields(nullptr, nullptr, "KEY,CHILD", &iCount, &piColumns);
+  std::vector<int> viColumns;
+  if (piColumns != nullptr) viColumns.assign(piColumns, piColumns + std::max(iCount, 0));
+  MEM_free(piColumns);
+  return viColumns;
+}
+
+/* A key column that no search reads (one of the relation, or of an item
+** without PARENT or CHILD) is held like any other colon column. */
 void QOR_UPL_REL_settle_held_columns(void) {
   const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  const std::vector<int> viSearchKeys = search_key_columns();
   s_relMode.iHeldColon = 0;
   for (int i = 0; i < gplColonFieldsList.count && s_relMode.iHeldColon < QOR_UPL_MAX_FIELDS; i++) {
-    const QOR_UPL_field_props_t *pfp = gapfpFieldProps[pacfFields[i].pos];
-    if (pfp == nullptr || pfp->iKeyField == 0) s_relMode.aiHeldColon[s_relMode.iHeldColon++] = i;
+    if (std::find(viSearchKeys.begin(), viSearchKeys.end(), pacfFields[i].pos) ==
+        viSearchKeys.end())
+      s_relMode.aiHeldColon[s_relMode.iHeldColon++] = i;
   }
 }
 

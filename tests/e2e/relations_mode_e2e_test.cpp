@@ -965,8 +965,10 @@ TEST_F(RelationsUpload, AFoundItemOfAnotherTypeThanTheLineNamesRefusesTheLine) {
 ** RelationName, also in a move to a known new relation; a move pastes only
 ** the relation it moves the child to, from an item or a folder alike),
 ** would be ignored: the line is refused naming it, and nothing is pasted or
-** cut. So is a revision's column (its description, name, status, master
-** form) on a line that uses items and no revision, and a search cell the
+** cut; a key column of the relation too, which is made before it is given
+** the line's values. So is a revision's column (its description, name,
+** status, master form) on a line that uses items and no
+** revision, and a search cell the
 ** line's search does not use: a name when the line gives no type to search
 ** it by, an owner or a group when the parent or child is not searched in
 ** the workspace, a relation when no objects related to the item of the
@@ -1005,6 +1007,10 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
       {"!~ItemID~ChildID~RevName~RM:user_data_1~Status", "P-1~C-7~zz~u~Released",
        "RevName, RM:user_data_1, Status"},
       {"!~ItemID~ChildID~RevDesc~RM:user_data_1", "P-1~C-8~~", ""},
+      /* the relation is made before it is given the line's values, and a
+      ** key goes only into an object being made */
+      {"!~ItemID~ChildID~RelationName~Approval:approver.KEY", "P-1~C-1~Approval~dave",
+       "Approval:approver.KEY"},
       {"!~ItemID~ChildID~ChildRev~RevName", "P-1~C-9~A~Part", ""},
       {"!~ItemID~ChildID~ZANO_specification:object_desc", "P-1~C-7~", ""},
       {"!~ItemID~ChildID~ChildType~ChildName", "P-1~C-1~~Part", "ChildName",
@@ -1071,6 +1077,7 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
   read_store();
   EXPECT_EQ(related("P-1", "ZANO_specification"), "C-2,C-4,C-8,C-9/A,C-7,C-6");
   EXPECT_EQ(related("P-1", "ZANO_reference"), "");
+  EXPECT_EQ(related("P-1", "Approval"), "");
   EXPECT_EQ(related("C-2", "ZANO_specification"), "C-5");
   EXPECT_EQ(related("C-3", "ZANO_specification"), "C-2");
   EXPECT_EQ(contents(box), "");
