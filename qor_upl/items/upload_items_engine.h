@@ -192,7 +192,7 @@ void QOR_UPL_ITEMS_plain_columns_taken_by_mode(const int *piPositions, int iCoun
 void QOR_UPL_ITEMS_plain_columns_taken_in_place(const int (*paaiPairs)[2], int iPairs);
 /* The item and revision columns whose cell the line gives (names,
 ** descriptions, owner, group, dates, new ids, status, project, unit,
-** master-form columns) that only an object of a kind the line has none of
+** revision sequence, master-form columns) that only an object of a kind the line has none of
 ** would take: an item (bItem false) or a revision (bRev false). A mode
 ** whose line uses, say, an item without its revision refuses them instead
 ** of dropping them. Their positions (at most iMax, in no order) into
@@ -235,7 +235,9 @@ void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_m
 ** update options say: the error says the object is found (made) and left
 ** as it is, and the note is "VALUES IGNORED (<label> FOUND)" or
 ** "(<label> MADE)" (the label names the object's part in the line:
-** "PARENT", "CHILD"). */
+** "PARENT", "CHILD"). Its revision holds a RevSeqID cell only when it is
+** at the sequence the cell names: no step of such a mode brings it to
+** another. */
 int QOR_UPL_ITEMS_refuse_values_left_as_is(const QOR_UPL_item_data_t *pidItem,
                                            const QOR_UPL_items_made_t *pMade,
                                            const char *pszLabel);

@@ -231,6 +231,29 @@ static void add_columns_copy_gets_not_held(const Wanted &wanted, std::vector<int
   }
 }
 
+/* Whether the object, a revision left as it is, is at the sequence the
+** RevSeqID cell names: the step that brings a revision to another
+** sequence is the items line's, which leaves it no other. An object that
+** has no sequence, or a cell that names none, is not. The read is quiet. */
+static bool holds_rev_seq(tag_t tObject, const char *pszCell) {
+  int iSeqID = 0, iCurrentSeqID = 0;
+  if (QOR_UPL_ITEMS_SEQ_read_seq_id(pszCell, &iSeqID) != 0 || iSeqID < 1) return false;
+  int iMark = QOR_error_mark();
+  bool bHolds =
+      QOR_UPL_ITEM_SEQ_get_current_seq_id(tObject, &iCurrentSeqID) == 0 && iCurrentSeqID == iSeqID;
+  QOR_drop_errors_since(iMark);
+  return bHolds;
+}
+
+/* Appends the RevSeqID column when its cell is the item's and the object
+** left as it is does not hold it. */
+static void add_rev_seq_not_held(tag_t tObject, std::vector<int> *pviNotHeld) {
+  const char *pszCell = cell_of(rev_pos.RevSeqID);
+  if (pszCell != nullptr && plain_column_of_item(rev_pos.RevSeqID) &&
+      !holds_rev_seq(tObject, pszCell))
+    pviNotHeld->push_back(rev_pos.RevSeqID);
+}
+
 /* The columns of one object left as it is (iObject HELD_BY_ITEM or
 ** HELD_BY_REV) in the scope that it does not hold, among those it writes
 ** and no updated object of the line (iUpdated) writes; bCopy: those a copy
@@ -373,6 +396,7 @@ int QOR_UPL_ITEMS_columns_of_missing_kind(bool bItem, bool bRev, int *paiPositio
   add_when_missing(fld_pos.Status, status_writers());
   if (geMode != QOR_UPL_MODE_PROJECTS) add_when_missing(project_pos.ProjID, project_writers());
   add_when_missing(item_pos.Uom, HELD_BY_ITEM);
+  add_when_missing(rev_pos.RevSeqID, HELD_BY_REV);
   /* master-form columns are their one object's, whatever the mode */
   for (int i = 0; i < giItemMasterAttCount; i++)
     if (!bItem && cell_of(gaItemMasterAtt[i].pos) != nullptr)
@@ -431,12 +455,15 @@ int QOR_UPL_ITEMS_refuse_values_left_as_is(const QOR_UPL_item_data_t *pidItem,
                                            const QOR_UPL_items_made_t *pMade,
                                            const char *pszLabel) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_refuse_values_left_as_is");
-  QOR_UPL_ITEMS_left_t left;
-  left.bItemLeft = pidItem->ItemTag != NULLTAG;
-  left.bRevLeft = pidItem->RevTag != NULLTAG;
-  left.bItemUpdated = left.bRevUpdated = false;
-  left.eItemScope = QOR_UPL_ITEMS_HELD_ALL;
-  QOR_UPL_ITEMS_not_held_t notHeld = QOR_UPL_ITEMS_found_columns_not_held(pidItem, &left);
+  QOR_UPL_ITEMS_not_held_t notHeld;
+  if (pidItem->ItemTag != NULLTAG)
+    notHeld.sItem = columns_not_held(pidItem->ItemTag, HELD_BY_ITEM, 0, QOR_UPL_ITEMS_HELD_ALL);
+  if (pidItem->RevTag != NULLTAG) {
+    std::vector<int> viRev =
+        positions_not_held(pidItem->RevTag, HELD_BY_REV, 0, QOR_UPL_ITEMS_HELD_ALL, false);
+    add_rev_seq_not_held(pidItem->RevTag, &viRev);
+    notHeld.sRev = QOR_UPL_held_column_names(std::move(viRev));
+  }
   bool bItemMade = pMade->tItem != NULLTAG;
   bool bRevMade = bItemMade || pMade->tRev != NULLTAG; /* a new item comes with its revision */
   bool bItemRefused = !notHeld.sItem.empty(), bRevRefused = !notHeld.sRev.empty();
@@ -461,6 +488,7 @@ int QOR_UPL_ITEMS_refuse_values_of_other_object(tag_t tObject, const char *pszWh
       positions_not_held(tObject, HELD_BY_ITEM, 0, QOR_UPL_ITEMS_HELD_ALL, false);
   std::vector<int> viRev = positions_not_held(tObject, HELD_BY_REV, 0, QOR_UPL_ITEMS_HELD_ALL, false);
   viNotHeld.insert(viNotHeld.end(), viRev.begin(), viRev.end());
+  add_rev_seq_not_held(tObject, &viNotHeld);
   std::string sColumns = QOR_UPL_held_column_names(std::move(viNotHeld));
   if (!sColumns.empty()) {
     refuse_left_as_is(pszWhat, pszName, false, sColumns);

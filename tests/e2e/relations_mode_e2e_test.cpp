@@ -812,6 +812,60 @@ TEST_F(RelationsUpload, AFoundFolderRefusesItemCellsItDoesNotHold) {
   EXPECT_EQ(text_value(box, "object_desc"), "");
 }
 
+/* A RevSeqID cell asks for a sequence of the line's revision, which no
+** step of the mode brings a revision to: a revision found, as parent or
+** child, is held to it (the line pastes when the revision is at that
+** sequence, and is refused otherwise, a cell that names no number too),
+** and so is a folder found, which has no sequence; an empty cell asks for
+** nothing. No sequence is made. */
+TEST_F(RelationsUpload, ARevisionSequenceCellIsHeldToTheRevisionLeftAsItIs) {
+  make_items({"P-1", "C-1", "C-2", "C-3", "C-4"});
+  read_store();
+  tag_t box = NULLTAG;
+  ASSERT_EQ(FL_create("Box", "", &box), 0);
+  ASSERT_EQ(AOM_save(box), 0);
+  ITK_exit_module(TRUE);
+  const struct {
+    const char *header, *line;
+    const char *refused; /* the object refused; null when the line pastes */
+  } cases[] = {
+      {"!~ItemID~RevID~ChildID~RevSeqID", "P-1~A~C-1~1", nullptr},
+      {"!~ItemID~RevID~ChildID~RevSeqID", "P-1~A~C-2~2", "The revision [P-1 / A]"},
+      {"!~ItemID~RevID~ChildID~RevSeqID", "P-1~A~C-2~zz", "The revision [P-1 / A]"},
+      {"!~ItemID~ChildID~ChildRev~RevSeqID", "P-1~C-3~A~2", "The revision [C-3 / A]"},
+      {"!~ItemID~ChildID~ChildRev~RevSeqID", "P-1~C-3~A~", nullptr},
+      {"!~ParentType~ParentName~ChildID~RevSeqID", "Folder~Box~C-4~1", "The folder [Box]"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string data = std::string(c.header) + "\n" + c.line + "\n";
+    write("rel.txt", data);
+    ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+    const bool refused = c.refused != nullptr;
+    EXPECT_EQ(read("rel.rep"), refused ? data : "") << out;
+    const std::string log = read("rel.log");
+    EXPECT_EQ(count_of(log, "ERROR ("), refused ? 1u : 0u) << log;
+    if (refused) {
+      EXPECT_EQ(count_of(log, std::string(c.refused) +
+                                  " is found and left as it is: the values of RevSeqID are "
+                                  "ignored!"),
+                1u)
+          << log;
+    }
+    EXPECT_EQ(count_of(out, "VALUES IGNORED ("), refused ? 1u : 0u) << out;
+    EXPECT_EQ(summary_line("Relations", "PASTED").empty(), refused) << out;
+  }
+  read_store();
+  EXPECT_EQ(ids_of_related(related_to_latest_rev("P-1", "ZANO_specification")), "C-1");
+  EXPECT_EQ(related("P-1", "ZANO_specification"), "C-3/A");
+  EXPECT_EQ(contents(box), "");
+  for (const char *id : {"P-1", "C-3"}) {
+    int sequence = 0;
+    ASSERT_EQ(AOM_ask_value_int(latest_rev_of(item_of_id(id)), "sequence_id", &sequence), 0);
+    EXPECT_EQ(sequence, 1) << id;
+  }
+}
+
 /* A colon column of another mode's own objects (a dataset's, a folder's
 ** code), or of a class in brackets the platform does not know, names
 ** nothing a relations line finds or pastes, and a plain column of another
@@ -967,7 +1021,7 @@ TEST_F(RelationsUpload, AFoundItemOfAnotherTypeThanTheLineNamesRefusesTheLine) {
 ** would be ignored: the line is refused naming it, and nothing is pasted or
 ** cut; a key column of the relation too, which is made before it is given
 ** the line's values. So is a revision's column (its description, name,
-** status, master form) on a line that uses items and no
+** status, sequence, master form) on a line that uses items and no
 ** revision, and a search cell the
 ** line's search does not use: a name when the line gives no type to search
 ** it by, an owner or a group when the parent or child is not searched in
@@ -1007,6 +1061,9 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
       {"!~ItemID~ChildID~RevName~RM:user_data_1~Status", "P-1~C-7~zz~u~Released",
        "RevName, RM:user_data_1, Status"},
       {"!~ItemID~ChildID~RevDesc~RM:user_data_1", "P-1~C-8~~", ""},
+      /* a revision sequence of items alone */
+      {"!~ItemID~ChildID~RevSeqID", "P-1~C-1~zz", "RevSeqID"},
+      {"!~ItemID~ChildID~RevSeqID", "P-1~C-1~1", "RevSeqID"},
       /* the relation is made before it is given the line's values, and a
       ** key goes only into an object being made */
       {"!~ItemID~ChildID~RelationName~Approval:approver.KEY", "P-1~C-1~Approval~dave",
