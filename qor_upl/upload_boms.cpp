@@ -214,7 +214,10 @@ typedef struct group_line_s {
 ** error ("GROUP FAILED"). Fed back, the repeat file empties the structure
 ** and builds it whole. Lines done before the mark (a parent's own line)
 ** keep what they did. The mark is forgotten, keeping the group's work,
-** where the group ends. */
+** where the group ends. A first line that names a workflow process places
+** the mark before its parent step (start_parent_found_work), so that the
+** mark of its own work nests inside it: the parent it made then, and the
+** process, go back with the group too, each in a row of its own. */
 static struct {
   bool bWhole = false;  /* the group's lines make its structure whole */
   bool bMarked = false; /* the mark is open */
@@ -222,6 +225,8 @@ static struct {
   int iBvrChanges = 0;   /* the parent's change count at the mark */
   int iEmptied = 0;      /* occurrences the group emptied */
   bool bMadeBvr = false; /* the group made the parent's view revision */
+  QOR_UPL_items_made_t madeParent = {};          /* the parent made after the mark */
+  QOR_UPL_WF_process_counts_t processCounts = {}; /* the processes' counts at the mark */
   int iFailedLine = 0;   /* the group's line that failed; 0: none */
   size_t iRepeated = 0;  /* vDone[0, iRepeated) are in the repeat file */
   std::vector<group_line_t> vDone;
@@ -258,11 +263,13 @@ static void start_whole_group(bool bWhole) {
   if (sWholeGroup.bMarked) {
     QOR_CALL(POM_forget_markpoint(sWholeGroup.iMark));
     QOR_UPL_end_summary_counts(sWholeGroup.iKeptCounts, FALSE);
+    QOR_UPL_WF_end_line_group();
   }
   sWholeGroup.bWhole = bWhole;
   sWholeGroup.bMarked = false;
   sWholeGroup.iEmptied = 0;
   sWholeGroup.bMadeBvr = false;
+  sWholeGroup.madeParent = {};
   sWholeGroup.iFailedLine = 0;
   sWholeGroup.iRepeated = 0;
   sWholeGroup.vDone.clear();
@@ -281,6 +288,9 @@ static int place_group_mark(void) {
   sWholeGroup.bMarked = true;
   sWholeGroup.iKeptCounts = QOR_UPL_keep_summary_counts();
   sWholeGroup.iBvrChanges = giParentBvrChanges;
+  sWholeGroup.processCounts = QOR_UPL_WF_process_counts();
+  /* a process a line of the group makes may go back with the group */
+  QOR_UPL_WF_start_line_group();
   return 0;
 }
 
@@ -292,6 +302,7 @@ static void settle_group_mark(bool bReady, int iDeletedBefore) {
   if (!bReady) {
     QOR_CALL(POM_forget_markpoint(sWholeGroup.iMark));
     QOR_UPL_end_summary_counts(sWholeGroup.iKeptCounts, FALSE);
+    QOR_UPL_WF_end_line_group();
     sWholeGroup.bMarked = false;
     return;
   }
@@ -323,17 +334,21 @@ static void write_parent_row(const char *pszStatus, const char *pszNotes) {
 /* The store goes back to the group's mark, after the failed line took
 ** away what it made: the rows of the lines done since, of the view
 ** revision the group made and of the occurrences it emptied say so, and
-** the counts taken since move from done to failed. Nothing to take back
-** (the failed line was the group's first, and took its own work away):
-** the mark is forgotten. */
+** the counts taken since move from done to failed; so do the rows of a
+** parent and a workflow process that a line of the group made after the
+** mark. Nothing to take back (the failed line was the group's first, and
+** took its own work away): the mark is forgotten. */
 static void take_back_group(void) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   QOR_UPL_item_data_t *pidParent = &ps->idParent;
   sWholeGroup.bMarked = false;
   bool bBvrStays = sWholeGroup.bMadeBvr && giNewBvr && pidParent->BvrTag != NULLTAG;
-  if (sWholeGroup.vDone.empty() && sWholeGroup.iEmptied == 0 && !bBvrStays) {
+  /* asked before going back, which moves the counts */
+  const bool bProcessMade = QOR_UPL_WF_process_made_since(&sWholeGroup.processCounts);
+  if (sWholeGroup.vDone.empty() && sWholeGroup.iEmptied == 0 && !bBvrStays && !bProcessMade) {
     QOR_CALL(POM_forget_markpoint(sWholeGroup.iMark));
     QOR_UPL_end_summary_counts(sWholeGroup.iKeptCounts, FALSE);
+    QOR_UPL_WF_end_line_group();
     return;
   }
   /* the window shows the lines of the group */
@@ -343,6 +358,7 @@ static void take_back_group(void) {
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
     QOR_UPL_end_summary_counts(sWholeGroup.iKeptCounts, FALSE);
+    QOR_UPL_WF_end_line_group();
     return;
   }
   QOR_UPL_end_summary_counts(sWholeGroup.iKeptCounts, TRUE);
@@ -364,11 +380,24 @@ static void take_back_group(void) {
     giParentBvrsCreated = 0;
     write_parent_row("BVR REMOVED", nullptr);
   }
+  if (QOR_UPL_ITEMS_write_made_gone(pidParent, &sWholeGroup.madeParent) == 1) {
+    pidParent->BvrTag = pidParent->BvTag = NULLTAG;
+    ps->sgiBadParent = 1;
+  }
   if (sWholeGroup.iEmptied > 0) {
     char szNotes[64];
     std::snprintf(szNotes, sizeof szNotes, "[%d] Occs Restored", sWholeGroup.iEmptied);
     write_parent_row("OCCS DELETE UNDONE", szNotes);
   }
+  /* the process service forgets it: the next line of its name makes it anew */
+  if (bProcessMade) {
+    QOR_UPL_clear_line();
+    int iIndent = gpolOutputLine->iIndent;
+    gpolOutputLine->iIndent = 1;
+    QOR_UPL_WF_forget_process_undone("");
+    gpolOutputLine->iIndent = iIndent;
+  }
+  QOR_UPL_WF_end_line_group();
 }
 
 /* The end of a line of the current group while its mark is open: a line
@@ -547,16 +576,18 @@ static bool sbParentFoundWork;
 ** workflow process its parent step may make or change, also with a child
 ** (its child step then works under the same mark), so that a line failing
 ** later keeps no process it made ("OBJECT REMOVED"; the lines held for it
-** wait again); not where the group's structure is replaced whole, whose
-** own mark comes later, at the parent's view. 0, or the status of a mark
-** that could not be placed (recorded for the line). */
+** wait again). Marks nest: where the group's structure is replaced whole,
+** the group's mark, which outlasts the line, is placed first, here
+** instead of at the parent's view, as an option line places it. 0, or the
+** status of a mark that could not be placed (recorded for the line). */
 static int start_parent_found_work(bool bChild, bool bOptionLine) {
   if (bOptionLine || gfnCreate != nullptr) return 0;
   const bool bProcess = QOR_UPL_WF_line_may_change_process();
-  const bool bMark = bChild ? bProcess && !sWholeGroup.bWhole
-                            : giUpdateItems || giUpdateRevs || bProcess;
+  const bool bMark = bChild ? bProcess : giUpdateItems || giUpdateRevs || bProcess;
   if (!bMark) return 0;
-  int iStatus = QOR_UPL_ITEMS_start_found_work();
+  int iStatus = bChild ? place_group_mark() : 0;
+  if (iStatus != 0) return iStatus;
+  iStatus = QOR_UPL_ITEMS_start_found_work();
   sbParentFoundWork = iStatus == 0;
   return iStatus;
 }
@@ -607,8 +638,11 @@ static void start_new_parent(bool bChild, bool bOptionLine) {
                 ps->madeParent.tItem == NULLTAG && ps->madeParent.tRev == NULLTAG;
   settle_early_mark(bFound);
   /* a made parent goes whole by its own removal: the group's mark is
-  ** placed again at its view */
-  if (!bFound) settle_group_mark(false, 0);
+  ** placed again at its view; not where the mark of the line's work is
+  ** open inside the group's, which then stays, and the parent goes back
+  ** with either (take_back_group) */
+  if (!bFound && !sbParentFoundWork) settle_group_mark(false, 0);
+  if (sWholeGroup.bMarked && sbParentFoundWork) sWholeGroup.madeParent = ps->madeParent;
   if (iStatus == 0 && ps->idParent.ItemTag != NULLTAG) {
     ps->sgiBadParent = 0;
   } else {

@@ -619,6 +619,7 @@ void QOR_UPL_WF_take_process_name(wf_driver_t *pDriver) {
     /* the previous name's pending process is forgotten: its lines fail */
     move_held_to_dropped(pDriver);
     QOR_UPL_WF_init_workflow_data(&pDriver->wfData);
+    pDriver->iGroupTargets = pDriver->iGroupRefs = 0; /* none pending for it before */
     qor_copy_text(pDriver->szLastName, sizeof pDriver->szLastName, pszName);
   }
   pDriver->iTargetsAtLineStart = pDriver->wfData.iTargetsAdded;
@@ -672,6 +673,10 @@ void QOR_UPL_WF_reset_driver(wf_driver_t *pDriver) {
   pDriver->bSettleAtLineEnd = false;
   pDriver->iReleasedOnLine = 0;
   pDriver->iMadeOnLine = 0;
+  pDriver->bGroupOpen = false;
+  pDriver->iGroupFirstLine = pDriver->iGroupTargets = pDriver->iGroupRefs = 0;
+  pDriver->iGroupReleasedOnLine = 0;
+  pDriver->vReleasedInGroup.clear();
 }
 
 void QOR_UPL_WF_note_line_object(wf_driver_t *pDriver, tag_t tObject, const tag_t *ptWith,
@@ -717,7 +722,8 @@ void QOR_UPL_WF_reset_run_state(void) {
 static int first_unsettled_line(void) {
   int iFirst = 0;
   for (const wf_driver_t *pDriver : svHoldingDrivers)
-    for (const std::vector<wf_held_line_t> *pvLines : {&pDriver->vHeld, &pDriver->vDropped})
+    for (const std::vector<wf_held_line_t> *pvLines :
+         {&pDriver->vHeld, &pDriver->vDropped, &pDriver->vReleasedInGroup})
       for (const wf_held_line_t &held : *pvLines)
         if (!held.bRepeated && (iFirst == 0 || held.iLineNumber < iFirst))
           iFirst = held.iLineNumber;
@@ -735,10 +741,18 @@ static void hold_until_end(wf_driver_t *pDriver) {
 }
 
 /* The held lines are stored with the process made on line iLine: nothing
-** of theirs goes any more. */
+** of theirs goes any more. Inside a group of lines that may still go back
+** whole, they are kept until the group ends. */
 static void release_held_lines(wf_driver_t *pDriver, int iLine) {
-  pDriver->vHeld.clear();
   pDriver->iReleasedOnLine = 0;
+  if (pDriver->bGroupOpen) {
+    pDriver->vReleasedInGroup.insert(pDriver->vReleasedInGroup.end(), pDriver->vHeld.begin(),
+                                     pDriver->vHeld.end());
+    pDriver->vHeld.clear();
+    pDriver->iGroupReleasedOnLine = iLine;
+    return;
+  }
+  pDriver->vHeld.clear();
   QOR_UPL_release_kept_links_before(iLine);
 }
 
@@ -937,6 +951,7 @@ static void end_held_lines(int iFirstUnstoredLine) {
   if (*gpiLineErrorCount != 0 || *gpiLineWarningCount != 0) QOR_UPL_write_line_errors();
   QOR_UPL_clear_line();
   for (wf_driver_t *pDriver : svHoldingDrivers) {
+    pDriver->vReleasedInGroup.clear(); /* stored with their process */
     move_held_to_dropped(pDriver);
     if (iFirstUnstoredLine != 0) drop_again_lines_reported_unstored(pDriver, iFirstUnstoredLine);
     std::vector<wf_held_line_t> vStored;
@@ -957,7 +972,8 @@ static void end_held_lines(int iFirstUnstoredLine) {
 size_t QOR_UPL_WF_held_line_records(void) {
   size_t iRecords = 0;
   for (const wf_driver_t *pDriver : svHoldingDrivers)
-    iRecords += pDriver->vHeld.size() + pDriver->vDropped.size() + pDriver->vReported.size();
+    iRecords += pDriver->vHeld.size() + pDriver->vDropped.size() + pDriver->vReported.size() +
+                pDriver->vReleasedInGroup.size();
   return iRecords;
 }
 
@@ -1117,6 +1133,27 @@ void QOR_UPL_WF_forget_process_undone(const char *pszIndent) {
   pDriver->iMadeOnLine = 0;
   QOR_UPL_WF_data_t *pwfData = &pDriver->wfData;
   pwfData->iInitiated = 0;
+  /* made on an earlier line of a group that went back whole: the lines
+  ** held for it before the group wait again, with the objects they gave
+  ** it; the group's own lines are in the repeat file with the group */
+  std::vector<wf_held_line_t> vBefore;
+  for (const wf_held_line_t &held : pDriver->vReleasedInGroup)
+    if (held.iLineNumber < pDriver->iGroupFirstLine) vBefore.push_back(held);
+  /* with none before the group, the group's own are settled: they went
+  ** with it */
+  if (vBefore.empty() && !pDriver->vReleasedInGroup.empty())
+    QOR_UPL_release_kept_links_before(pDriver->iGroupReleasedOnLine);
+  pDriver->vReleasedInGroup.clear();
+  pDriver->iGroupReleasedOnLine = 0;
+  if (!vBefore.empty()) {
+    pDriver->vHeld.insert(pDriver->vHeld.begin(), vBefore.begin(), vBefore.end());
+    pDriver->iReleasedOnLine = 0;
+    pwfData->tWFProcess = pwfData->tRootTask = NULLTAG;
+    pwfData->iProcessPending = 1;
+    keep_first_entries(&pwfData->ptTargets, &pwfData->iTargetsAdded, pDriver->iGroupTargets);
+    keep_first_entries(&pwfData->ptReferences, &pwfData->iRefsAdded, pDriver->iGroupRefs);
+    return;
+  }
   if (pDriver->iReleasedOnLine == giLineCount) {
     /* the process carried the objects of lines held for it: they wait for
     ** it again, without this line's, and a later line of the name makes it
@@ -1136,6 +1173,26 @@ void QOR_UPL_WF_end_line(void) {
   wf_driver_t *pDriver = &sItemsDriver;
   if (pDriver->iReleasedOnLine == 0) return;
   release_held_lines(pDriver, pDriver->iReleasedOnLine);
+  /* the copies of lines that waited for them follow them */
+  QOR_UPL_write_waiting_copies();
+}
+
+void QOR_UPL_WF_start_line_group(void) {
+  wf_driver_t *pDriver = &sItemsDriver;
+  QOR_UPL_WF_end_line_group();
+  pDriver->bGroupOpen = true;
+  pDriver->iGroupFirstLine = giLineCount;
+  pDriver->iGroupTargets = pDriver->wfData.iTargetsAdded;
+  pDriver->iGroupRefs = pDriver->wfData.iRefsAdded;
+}
+
+void QOR_UPL_WF_end_line_group(void) {
+  wf_driver_t *pDriver = &sItemsDriver;
+  pDriver->bGroupOpen = false;
+  if (pDriver->vReleasedInGroup.empty()) return;
+  pDriver->vReleasedInGroup.clear();
+  QOR_UPL_release_kept_links_before(pDriver->iGroupReleasedOnLine);
+  pDriver->iGroupReleasedOnLine = 0;
   /* the copies of lines that waited for them follow them */
   QOR_UPL_write_waiting_copies();
 }

@@ -119,8 +119,9 @@ bool QOR_UPL_WF_process_made_since(const QOR_UPL_WF_process_counts_t *pAtStart);
 ** (its template and name after pszIndent, "OBJECT REMOVED"), and the
 ** service forgets it, so that the next line of its name looks for it
 ** anew. When earlier lines were held for that process, it is pending
-** again with their objects (not the line's): they wait for a later line
-** of the name to make it, and fail at the end of the run when none does. */
+** again with their objects (not the line's, nor, where a group of lines
+** went back, those of the group's lines): they wait for a later line of
+** the name to make it, and fail at the end of the run when none does. */
 void QOR_UPL_WF_forget_process_undone(const char *pszIndent);
 /* The current line failed after the service held it for a process still
 ** to be made (a later step of the line failed): it waits for it no more.
@@ -129,8 +130,19 @@ void QOR_UPL_WF_forget_process_undone(const char *pszIndent);
 ** what it made goes by the line's own removal. */
 void QOR_UPL_WF_release_failed_line(void);
 /* The end of every data line: the lines held for the process that the
-** line made, and that stayed with it, are settled (stored with it). */
+** line made, and that stayed with it, are settled (stored with it), or,
+** inside a group of lines, kept until the group ends. */
 void QOR_UPL_WF_end_line(void);
+/* A group of lines that its caller keeps under one mark of the store
+** and may take back whole on a later line (a BOM parent whose structure
+** its lines replace whole) starts: a process a line of the group makes
+** may still go back with the group, and the lines held for it with it
+** wait again (QOR_UPL_WF_forget_process_undone on the line that takes the
+** group back). */
+void QOR_UPL_WF_start_line_group(void);
+/* The group ends: the lines held for a process made in it that stayed
+** are settled (stored with it). */
+void QOR_UPL_WF_end_line_group(void);
 /* The row of the process the service found for the current line, whose
 ** change went back with the line: its template as type, its name as name
 ** (each after pszIndent), "UPDATE UNDONE". */

@@ -191,6 +191,15 @@ typedef struct wf_driver_s {
   ** take the process back with it */
   bool bSettleAtLineEnd;
   int iReleasedOnLine; /* the line that made the process its held lines wait for; 0: none */
+  /* a group of lines that its caller may still take back whole
+  ** (QOR_UPL_WF_start_line_group): the lines held for a process that a
+  ** line of the group made, released at that line's end, are kept until
+  ** the group ends, with the pending lists' counts at its start */
+  bool bGroupOpen;
+  int iGroupFirstLine;
+  int iGroupTargets, iGroupRefs;
+  int iGroupReleasedOnLine; /* the line of the group that released them */
+  std::vector<wf_held_line_t> vReleasedInGroup;
   /* the line whose earlier step made the record's process (a BOM line's
   ** parent step): its later steps give it their objects; 0: none */
   int iMadeOnLine;

@@ -243,6 +243,9 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
   ** off the line changes nothing it found, and its process goes all the
   ** same */
   const std::string updates = "UPDATE ITEMS = ON\nUPDATE WF PROCESS = ON\n";
+  /* the group's lines replace its parent's structure whole */
+  const std::string replace =
+      "UPDATE BOMS = ON\nBOM UPDATE OPTION = REPLACE ALL OCCURRENCES\nUPDATE WF PROCESS = ON\n";
   struct Case {
     std::string what, mode, options, header, held, failing, later, bad, good;
     std::string repeated;                      /* the lines in the repeat file */
@@ -434,6 +437,63 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
        0,
        0,
        {"Item C-9 ITEM REMOVED -", "Item P-9 ITEM REMOVED -"}},
+      /* the same where the group replaces its parent's structure whole:
+      ** the process the line's parent step made goes back with the line,
+      ** not as a process it found */
+      {"BOM first line of a parent replacing its structure, no later line",
+       "BOM -bf=parent_child",
+       replace,
+       "!~ItemID~RevID~ChildID~ChildRev~Qty~WFProcessName~WFProcessTpl~WFInitiate\n",
+       "R-3~A~~~~W-5~Review~NO\n",
+       "Q-2~A~P-1~A~abc~W-5~Review~YES\n",
+       "",
+       "abc",
+       "1",
+       "held,failing",
+       {},
+       {"P-1/A", "Q-2/A", "R-3/A"},
+       "Successfully: [0], Failed: [1], Errors: [0]",
+       "Successfully: [0], Failed: [3]",
+       {"BVRs CREATED - Successfully: [0], Failed: [1]",
+        "Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]"}},
+      {"BOM first line replacing the structure of the parent it makes with its child",
+       "BOM -bf=parent_child",
+       replace + "CREATE ITEMS = ON\n",
+       "!~ItemID~RevID~ChildID~ChildRev~Qty~WFProcessName~WFProcessTpl~WFInitiate\n",
+       "R-3~A~~~~W-5~Review~NO\n",
+       "P-9~A~C-9~A~abc~W-5~Review~YES\n",
+       "",
+       "abc",
+       "1",
+       "held,failing",
+       {},
+       {"C-9/A", "P-9/A", "R-3/A"},
+       "Successfully: [0], Failed: [1], Errors: [0]",
+       "Successfully: [0], Failed: [3]",
+       {"Items CREATED - Successfully: [0], Failed: [2], Errors: [0]"},
+       0,
+       0,
+       {"Item C-9 ITEM REMOVED -", "Item P-9 ITEM REMOVED -"}},
+      /* the group's first line makes the process and is done; a later line
+      ** of the group fails, and the group goes back whole: the process
+      ** with it, and the line held for it before the group waits again */
+      {"BOM later line of a group replacing its structure fails",
+       "BOM -bf=parent_child",
+       replace,
+       "!~ItemID~RevID~ChildID~ChildRev~Qty~WFProcessName~WFProcessTpl~WFInitiate\n",
+       "R-3~A~~~~W-5~Review~NO\n",
+       "Q-2~A~P-1~A~1~W-5~Review~YES\nQ-2~A~R-3~A~abc~~~\n",
+       "",
+       "abc",
+       "1",
+       "held,failing",
+       {},
+       {"P-1/A", "Q-2/A", "R-3/A"},
+       "Successfully: [0], Failed: [1], Errors: [0]",
+       "Successfully: [0], Failed: [3]",
+       {"BVRs CREATED - Successfully: [0], Failed: [1]",
+        "Occs CREATED - Successfully: [0], Failed: [2], Errors: [0]"},
+       2},
       /* an option line's parent step makes the process; its rule fails */
       {"BOM option line, no later line",
        "BOM -bf=parent_child",
