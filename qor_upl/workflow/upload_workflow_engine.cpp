@@ -690,7 +690,11 @@ void QOR_UPL_WF_note_line_object(wf_driver_t *pDriver, tag_t tObject, const tag_
 void QOR_UPL_WF_note_held_line_object(tag_t tObject, const tag_t *ptWith,
                                       QOR_UPL_WF_remove_object_t pfnRemove) {
   std::vector<wf_held_line_t> &vHeld = sItemsDriver.vHeld;
-  if (tObject == NULLTAG || vHeld.empty() || vHeld.back().iLineNumber != giLineCount) return;
+  /* an object with no step to take it away is not noted: the line could
+  ** not take it away when its process is never made */
+  if (tObject == NULLTAG || pfnRemove == nullptr || vHeld.empty() ||
+      vHeld.back().iLineNumber != giLineCount)
+    return;
   wf_held_object_t object = {tObject, {}, pfnRemove};
   for (int i = 0; ptWith != nullptr && i < QOR_UPL_WF_MADE_WITH; i++) object.atWith[i] = ptWith[i];
   vHeld.back().vMadeObjects.push_back(object);
@@ -817,7 +821,7 @@ static void repeat_held_line(wf_held_line_t &held) {
 static void remove_made_of_dropped_line(wf_held_line_t &held) {
   const QOR_UPL_held_line_t line = {held.iLineNumber, held.iRepeatLine};
   for (const wf_held_object_t &object : held.vMadeObjects)
-    object.pfnRemove(object.tObject, object.atWith, &line);
+    if (object.pfnRemove != nullptr) object.pfnRemove(object.tObject, object.atWith, &line);
   held.vMadeObjects.clear();
   for (wf_held_made_t &made : held.vMade)
     if (made.pfnRemoveMade != nullptr) made.pfnRemoveMade(&made.idItem, &made.made, &line);

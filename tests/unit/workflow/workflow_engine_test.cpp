@@ -17,6 +17,7 @@
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "upload_workflow.h"
+#include "velmora/pom.h"
 #include "velmora/velmora.h"
 #include "workflow/upload_workflow_engine.h"
 #include "workflow/upload_workflow_internal.h"
@@ -210,4 +211,25 @@ TEST_F(WorkflowEngine, HeldLinesLeaveNothingKeptOnceSettled) {
   QOR_UPL_end_held_lines();
   EXPECT_EQ(QOR_UPL_WF_held_line_records(), 0u);
   EXPECT_EQ(QOR_UPL_kept_links_count(), 0u);
+}
+
+/* An object that a held line made and hands over without a step to take
+** it away is not kept for the line: when its process is never made, the
+** line fails with its own error and the object stays where it is. */
+TEST_F(WorkflowEngine, AHeldLineObjectWithoutARemovalStepIsNotKept) {
+  tag_t a = saved_item("A-1"), b = saved_item("B-1");
+  new_line();
+  giLineCount = 2;
+  std::snprintf(gaszFields[1], sizeof gaszFields[1], "%s", "Never");
+  giInitiateWF = 0;
+  QOR_UPL_WF_create_wf_for_object(nullptr, a);
+  QOR_UPL_WF_note_held_line_object(b, nullptr, nullptr);
+  QOR_UPL_WF_end_line();
+  EXPECT_EQ(QOR_UPL_WF_held_line_records(), 1u);
+  QOR_UPL_end_held_lines();
+  EXPECT_EQ(QOR_UPL_WF_held_line_records(), 0u);
+  EXPECT_EQ(jobs_named("Job", "Never"), 0);
+  logical valid = FALSE;
+  ASSERT_EQ(POM_is_tag_valid(b, &valid), 0);
+  EXPECT_TRUE(valid);
 }
