@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "folders/upload_folders_internal.h"
 #include "items/upload_items_engine.h"
@@ -19,6 +20,7 @@
 #include "qor_upl_data_file.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_fields.h"
 #include "qor_upl_header.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
@@ -156,12 +158,32 @@ int set_defaults_folders(void) {
   return 0;
 }
 
+/* A line of the folder modes reads its folder (the Folder cell, else the
+** FolderPath cell), the folder type, and what a new folder takes: the
+** description, owner and group (its FL: properties are colon columns);
+** FOLDER_INSERT reads the item id as well. Any other plain column (an
+** item's name, a revision, a FolderPath beside a Folder column, a
+** FolderContents column) would be ignored on every line: the header stops
+** the run, naming the first. */
+static void stop_at_plain_columns_not_read(void) {
+  const char *pszMode = gpszMode != nullptr ? gpszMode : "FOLDER";
+  std::vector<int> viRead = {QOR_UPL_FL_line_folder_column(), folder_pos.FolderType,
+                             folder_pos.FolderDesc, item_pos.Owner, item_pos.Group};
+  const char *pszWhy = "a line finds or makes the folders of its path and nothing else";
+  if (is_mode("FOLDER_INSERT")) {
+    viRead.push_back(item_pos.ID);
+    pszWhy = "a line puts the item of its id into its folder and changes nothing else";
+  }
+  QOR_UPL_stop_at_plain_columns_not_read(viRead, pszMode, pszWhy);
+}
+
 /* Loading folders needs the bypass; a run without a folder source, top
-** folder or folder type stops here. */
+** folder or folder type stops here, as does a column no line reads. */
 int check_fields_folders(void) {
   QOR_TRACE_ENTER("check_fields_folders");
   QOR_UPL_request_bypass("Folder Load requires bypass.");
   QOR_UPL_run_module_checks(saFolderChecks, COUNT_OF(saFolderChecks));
+  stop_at_plain_columns_not_read();
   QOR_TRACE_LEAVE();
   return 0;
 }

@@ -737,4 +737,49 @@ TEST_F(FoldersUpload, MissingSettingsAndRightsStopTheRun) {
   EXPECT_EQ(folder_of("alice", "T"), NULLTAG);
 }
 
+/* A line of FOLDER_INSERT puts the item of its id into its folder and a
+** line of FOLDER_CREATE finds or makes the folders of its path: any other
+** plain column would be ignored on every line, so the header stops the
+** run (exit code 2) naming it, before any item is filed or folder made. */
+TEST_F(FoldersUpload, ColumnsNoLineReadsStopTheRunAtTheHeader) {
+  write("items.txt", "!~ItemID~RevID~Name\nD-1~A~Original\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  struct Case {
+    const char *mode, *data, *column;
+    int position;
+  } cases[] = {
+      {"FOLDER_INSERT", "!~ItemID~Name~Folder\nD-1~Renamed~Fx\n", "Name", 2},
+      {"FOLDER_INSERT", "!~ItemID~Folder~RevID\nD-1~Fx~A\n", "RevID", 3},
+      {"FOLDER_INSERT", "!~ItemID~Folder~FolderPath\nD-1~Fx~Fy\n", "FolderPath", 3},
+      {"FOLDER_INSERT", "!~ItemID~Folder~FolderContents\nD-1~Fx~Fy\n", "FolderContents", 3},
+      {"FOLDER_CREATE", "TOP FOLDER = T\n!~Folder~ItemID\nFx~D-1\n", "ItemID", 2},
+      {"FOLDER_CREATE", "TOP FOLDER = T\n!~Folder~FolderDesc~Desc\nFx~d~e\n", "Desc", 3},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.data);
+    write("stop.txt", c.data);
+    EXPECT_EQ(run(std::string("-i=stop.txt -m=") + c.mode), 2) << out << err;
+    EXPECT_TRUE(has(out, std::string("The column '") + c.column + "' at position " +
+                             std::to_string(c.position) + " is not used in the " + c.mode +
+                             " mode: its values would be ignored"))
+        << out;
+    EXPECT_FALSE(has(out, "INSERTED")) << out;
+  }
+  read_store();
+  EXPECT_EQ(folder_of("admin", "Fx"), NULLTAG);
+  EXPECT_EQ(folder_of("admin", "T"), NULLTAG);
+  char *name = nullptr;
+  ASSERT_EQ(AOM_ask_value_string(item_of_id("D-1"), "object_name", &name), 0);
+  EXPECT_STREQ(name, "Original");
+  MEM_free(name);
+  ITK_exit_module(TRUE);
+
+  /* the columns a line reads: the item goes into its folder */
+  write("insert.txt", "!~ItemID~Folder~FolderType~FolderDesc~Owner~Group\nD-1~Fx~Folder~d~~\n");
+  ASSERT_EQ(run("-i=insert.txt -m=FOLDER_INSERT"), 0) << out << err;
+  EXPECT_EQ(read("insert.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(tree(folder_of("admin", "Fx")), "D-1[Item]");
+}
+
 }  // namespace
