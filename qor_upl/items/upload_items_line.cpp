@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "folders/upload_folders_engine.h"
 #include "items/upload_items_internal.h"
 #include "projects/upload_projects_engine.h"
 #include "qor_lib_strings.h"
@@ -653,6 +654,35 @@ static int refuse_values_of_repeated_line(item_line_t *pil);
 static int refuse_values_of_skipped_line(item_line_t *pil);
 static int refused_line_result(item_line_t *pil);
 
+/* Whether the line's Folder cell asks the items mode for what it does
+** not do: only an item the line makes (a new item, a Save As copy) goes
+** into the line's folder, so a cell on an item that was there before, or
+** that an earlier line made, is not taken, unless the item sits in that
+** folder already. The folder is only looked up; nothing is made. */
+static bool folder_cell_not_taken(const item_line_t *pil) {
+  const QOR_UPL_item_data_t *pidItem = pil->pidItem;
+  return geMode == QOR_UPL_MODE_ITEMS && QOR_UPL_FL_given_folder_column() != 0 && !giNewItem &&
+         pidItem->ItemTag != NULLTAG &&
+         QOR_UPL_ITEMS_create_mode_of_line(pidItem, pil->pcoOptions) != 2 &&
+         !QOR_UPL_FL_folder_cell_holds(pidItem->ItemTag);
+}
+
+/* Refuses the line whose Folder cell is not taken (folder_cell_not_taken)
+** before anything is changed: the error naming the column and the word
+** FOLDER IGNORED in the row, which is written. 1 when refused. */
+static int refuse_folder_of_found_item(item_line_t *pil) {
+  if (!folder_cell_not_taken(pil)) return 0;
+  char szText[QOR_UPL_ERROR_TEXT_SIZE];
+  std::snprintf(szText, sizeof szText,
+                "The item [%.260s] is found and not filed by this line: the value of %.64s is "
+                "ignored!",
+                pil->pidItem->ItemID, gaszFieldNames[QOR_UPL_FL_given_folder_column()]);
+  QOR_UPL_store_error(szText);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FOLDER IGNORED", QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+  return 1;
+}
+
 /* The line repeats the previous line's item and revision. */
 static int same_item_and_rev(item_line_t *pil) {
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
@@ -722,7 +752,7 @@ static int same_item_and_rev(item_line_t *pil) {
     pil->iUpdateRev = pil->pcoOptions->UpdateRevs;
     /* refused before anything changed: the item and revision stay good
     ** for the repeats after it, each held to its own values */
-    if (refuse_values_of_repeated_line(pil)) return 1;
+    if (refuse_folder_of_found_item(pil) || refuse_values_of_repeated_line(pil)) return 1;
     if (follow_rev_seq(pil) != 0) {
       QOR_UPL_write_line();
       return -1;
@@ -909,7 +939,8 @@ static int refuse_values_of_repeated_line(item_line_t *pil) {
 ** the names, or, outside the items mode (whose repeat assigns it), a
 ** project the line's updates would assign, other than those the line it
 ** repeats asked for; an old item id that is the item's id asks for
-** nothing. Their positions. */
+** nothing. In the items mode a Folder cell too, unless the item sits in
+** that folder (folder_cell_not_taken). Their positions. */
 static std::vector<int> steps_a_skipped_repeat_drops(const item_line_t *pil) {
   std::vector<int> viDropped;
   int iWfField = QOR_UPL_find_field("WFProcessName");
@@ -925,6 +956,7 @@ static std::vector<int> steps_a_skipped_repeat_drops(const item_line_t *pil) {
       gaszFields[project_pos.ProjID][0] != '\0' &&
       sItemLogic.sLastProject != gaszFields[project_pos.ProjID])
     viDropped.push_back(project_pos.ProjID);
+  if (folder_cell_not_taken(pil)) viDropped.push_back(QOR_UPL_FL_given_folder_column());
   return viDropped;
 }
 
@@ -1087,7 +1119,7 @@ static int item_data_steps(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_
     il.iUpdateItem = same_item_needs_update(&il) ? pcoOptions->UpdateItems : 0;
     giIndentResetOnNewLine = 0;
     gpolOutputLine->iIndent++;
-    if (refuse_values_of_found_item(&il)) {
+    if (refuse_folder_of_found_item(&il) || refuse_values_of_found_item(&il)) {
       iResult = refused_line_result(&il);
       QOR_TRACE_LEAVE("item_data_steps( values not held )");
       return iResult;
@@ -1107,7 +1139,7 @@ static int item_data_steps(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_
       return sItemLogic.iLineErrorCount;
     }
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, pidItem->ItemType, QOR_UPL_STORE_REPLACE);
-    if (refuse_values_of_found_item(&il)) {
+    if (refuse_folder_of_found_item(&il) || refuse_values_of_found_item(&il)) {
       iResult = refused_line_result(&il);
       QOR_TRACE_LEAVE("item_data_steps( values not held )");
       return iResult;

@@ -15,6 +15,7 @@
 #include "velmora/aom.h"
 #include "velmora/batch.h"
 #include "velmora/fl.h"
+#include "velmora/item.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
@@ -492,6 +493,62 @@ TEST_F(FoldersUpload, ItemsRunPlacesNewItemsAndFallsBackToNewstuff) {
   EXPECT_EQ(tree(folder_of("admin", "Shared")), "A-1[Item]");
   /* the found folder of another user is linked to the Newstuff folder too */
   EXPECT_EQ(tree(folder_of("alice", "Newstuff")), "Shared(A-1[Item]),N-1[Item],Mine(N-2[Item])");
+}
+
+/* The items modes put only an item the line makes into the line's folder:
+** a Folder cell on an item that was there before, or that an earlier line
+** made, is refused with FOLDER IGNORED and an error naming the column,
+** before anything is changed, and the line is repeated; an item already in
+** that folder asks for nothing. */
+TEST_F(FoldersUpload, AFolderCellOnAnItemTheLineDoesNotMakeIsRefused) {
+  write("seed.txt", "!~ItemID~RevID~Desc~Folder\nD-1~A~d~\nF-1~A~d~FX\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~Desc~Folder\n";
+  const std::string found = "The item [D-1] is found and not filed by this line: the value of "
+                            "Folder is ignored!";
+  struct Case {
+    const char *what, *arguments;
+    std::string options, lines, refused, error;
+    size_t folder_ignored; /* rows with the word */
+  } cases[] = {
+      {"found, in the folder, new", "", "", "D-1~A~~FX\nF-1~A~~FX\nN-1~A~~FX\n", "D-1~A~~FX\n",
+       "[2, 2] " + found, 1},
+      {"a revision of an item an earlier line made", "", "",
+       "N-2~A~~FX\nN-2~B~~FX\nN-2~C~~FY\n", "N-2~C~~FY\n",
+       "[4, 2] The item [N-2] is found and not filed by this line: the value of Folder is "
+       "ignored!",
+       1},
+      {"a repeat that goes no further", "", "", "N-3~A~~FX\nN-3~A~~FY\n", "N-3~A~~FY\n",
+       "[3, 2] " + qor_test::repeat_values_ignored("N-3 / A", "Folder"), 0},
+      {"a repeat processed again", "", "ALLOW REPEAT ITEM AND REV LINES = ON\n",
+       "N-4~A~~FX\nN-4~A~~FY\n", "N-4~A~~FY\n",
+       "[4, 2] The item [N-4] is found and not filed by this line: the value of Folder is "
+       "ignored!",
+       1},
+      {"updated", " -m=UPDATE_FULL", "", "D-1~A~changed~FX\n", "D-1~A~changed~FX\n",
+       "[2, 2] " + found, 1},
+      {"updated or made", " -m=UPDATE_CREATE", "", "D-1~A~changed~FX\nN-5~A~~FX\n",
+       "D-1~A~changed~FX\n", "[2, 2] " + found, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    write("data.txt", c.options + header + c.lines);
+    ASSERT_EQ(run(std::string("-i=data.txt") + c.arguments), 0) << out << err;
+    EXPECT_EQ(read("data.rep"), header + c.refused) << out;
+    EXPECT_TRUE(has(read("data.log"), c.error)) << read("data.log");
+    EXPECT_TRUE(has(out, "Finished with [1] error(s)!")) << out;
+    EXPECT_EQ(qor_test::count_of(out, "FOLDER IGNORED"), c.folder_ignored) << out;
+  }
+  read_store();
+  EXPECT_EQ(tree(folder_of("admin", "FX")), "F-1[Item],N-1[Item],N-2[Item],N-3[Item],N-4[Item],"
+                                            "N-5[Item]");
+  EXPECT_EQ(folder_of("admin", "FY"), NULLTAG);
+  EXPECT_EQ(qor_test::text_value(item_of_id("D-1"), "object_desc"), "d");
+  int revs = 0;
+  tag_t *listed = nullptr;
+  ASSERT_EQ(ITEM_list_all_revs(item_of_id("N-2"), &revs, &listed), 0);
+  MEM_free(listed);
+  EXPECT_EQ(revs, 2); /* B made, C refused before it was sought */
 }
 
 /* A new form that went into the Newstuff folder because its folder refused
