@@ -380,6 +380,7 @@ int create_files(void) {
   request.iMarkWork = 1;
   request.iLastObjectOfLine = 1;
   request.iFormColumnsOfLine = 1;
+  request.iFolderCellIsDataset = 1;
   QOR_UPL_items_made_t made = {};
   bool bParentMissing = false;
   bool bFoundWork = false;
@@ -406,6 +407,8 @@ int create_files(void) {
       return 0;
     }
     QOR_UPL_ITEMS_note_made(&sidItem, &made);
+    /* a parent item the line made took the Folder cell: it is not the dataset's */
+    request.iFolderCellIsDataset = made.tItem == NULLTAG;
     QOR_UPL_FILES_get_parent_object(&sidItem, &request);
     bParentMissing = QOR_UPL_FILES_refuse_missing_parent(&request) != 0;
   }

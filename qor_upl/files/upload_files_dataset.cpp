@@ -85,6 +85,7 @@ void QOR_UPL_FILES_init_dataset_data(QOR_UPL_FILES_dataset_data_t *pRequest) {
   pRequest->iMarkWork = 0;
   pRequest->iLastObjectOfLine = 0;
   pRequest->iFormColumnsOfLine = 0;
+  pRequest->iFolderCellIsDataset = 0;
 }
 
 /* ---- reference actions ---- */
@@ -506,6 +507,31 @@ static int details_of_reuse_line(QOR_DS_dataset_data_t *pdd) {
   return iResult;
 }
 
+/* Whether the current request's Folder cell is its dataset's alone
+** (iFolderCellIsDataset). Set by each request of the driver. */
+static int siFolderCellIsDataset = 0;
+
+/* The line's Folder cell files only a dataset the line makes without a
+** parent: a new one under a parent is attached instead, and a found one
+** is not filed again. Such a line is refused before the dataset is made
+** or changed, naming the column, unless the found dataset sits in that
+** folder already (tCandidate: the found dataset, NULLTAG for a new one).
+** 1 when refused. */
+static int refuse_folder_not_filed(const QOR_DS_dataset_data_t *pdd, tag_t tCandidate) {
+  int iColumn = QOR_UPL_FL_given_folder_column();
+  if (!siFolderCellIsDataset || iColumn == 0) return 0;
+  if (tCandidate == NULLTAG && pdd->ParentTag == NULLTAG) return 0;
+  if (QOR_UPL_FL_folder_cell_holds(tCandidate)) return 0;
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The dataset [%.200s] is %s and not filed by this line: the value of %.64s is "
+                "ignored!",
+                pdd->DatasetName, tCandidate != NULLTAG ? "found" : "attached to its parent",
+                gaszFieldNames[iColumn]);
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FOLDER IGNORED", QOR_UPL_STORE_LIST);
+  return 1;
+}
+
 int qor_upl_files_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelType) {
   QOR_TRACE_ENTER("qor_upl_files_find_dataset");
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pdd->DatasetName, QOR_UPL_STORE_REPLACE);
@@ -549,6 +575,10 @@ int qor_upl_files_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelTyp
   if (tCandidate == NULLTAG && refuse_unattached_dataset(pdd)) {
     QOR_TRACE_LEAVE("qor_upl_files_find_dataset( Not attachable )");
     return 0;
+  }
+  if (refuse_folder_not_filed(pdd, tCandidate)) {
+    QOR_TRACE_LEAVE("qor_upl_files_find_dataset( Folder not taken )");
+    return -1;
   }
   if (tCandidate == NULLTAG) {
     iStatus = pdd->DSTypeTag != NULLTAG ? create_dataset(pdd) : 0;
@@ -891,6 +921,7 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
   gdaDSActions.NewVersion = 0;
   gdaDSActions.ReviseDataset = giCreateNewDatasetVersion;
   spszUpdateOption = pRequest->pszUpdateOption;
+  siFolderCellIsDataset = pRequest->iFolderCellIsDataset;
 
   QOR_DS_dataset_data_t dd;
   std::memset(&dd, 0, sizeof dd);
@@ -980,6 +1011,11 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
       QOR_UPL_write_line();
       QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Same dataset, none )");
       return 0;
+    }
+    if (refuse_folder_not_filed(&dd, dd.DSTag)) {
+      QOR_UPL_write_line();
+      QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Same dataset, folder not taken )");
+      return -1;
     }
     pRequest->tDataset = dd.DSTag;
     /* the dataset work starts after a mark of the store (a mark that

@@ -80,6 +80,12 @@ typedef struct QOR_UPL_FILES_dataset_data_s {
   ** else FORM REF NAME) and form type is refused before anything is made
   ** (a caller whose form columns name an object of its own leaves it 0) */
   int iFormColumnsOfLine;
+  /* 1: the line's Folder cell is the dataset's alone (no parent item the
+  ** line made took it), so a line whose dataset is not filed by it (one
+  ** under a parent, or one found and not in that folder) is refused
+  ** before the dataset is made or changed (a caller whose Folder cell
+  ** names an object of its own leaves it 0) */
+  int iFolderCellIsDataset;
 } QOR_UPL_FILES_dataset_data_t;
 
 extern QOR_UPL_file_pos_t file_pos;

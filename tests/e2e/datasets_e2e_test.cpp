@@ -11,6 +11,7 @@
 
 #include "store_fixture.h"
 #include "upload_run.h"
+#include "velmora_fixture.h"
 #include "velmora/velmora.h"
 
 namespace {
@@ -1021,6 +1022,66 @@ TEST_F(DatasetsUpload, ANewDatasetThatCannotBeFiledIsRemovedAgain) {
   EXPECT_TRUE(datasets_named("DS q").empty());
   ITK_exit_module(TRUE);
   EXPECT_EQ(volume_files(), 0u);
+}
+
+/* The Folder cell files only a dataset the line makes without a parent
+** (a new parent item the line makes takes it too): a new dataset under a
+** parent is attached instead, and a found or reused one is not filed
+** again. Such a line is refused with FOLDER IGNORED and an error naming the
+** column before its dataset is made or changed, and repeated; a found
+** dataset already in that folder asks for nothing. */
+TEST_F(DatasetsUpload, AFolderCellThatFilesNoDatasetIsRefused) {
+  write("items.txt", "!~ItemID~RevID\nD-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string header = "!~ItemID~RevID~DsetName~DsetType~DsetDesc~Folder\n";
+  const std::string attached = "is attached to its parent and not filed by this line: the value of "
+                               "Folder is ignored!";
+  const std::string found = "is found and not filed by this line: the value of Folder is ignored!";
+  struct Case {
+    const char *what, *options, *lines, *refused;
+    std::vector<std::string> errors;
+    size_t folder_ignored; /* rows with the word (not the reuse of a line refused) */
+  } cases[] = {
+      {"new datasets", "CREATE DATASET = ON\nCREATE ITEMS = ON\n",
+       "D-1~A~nfo~TextDoc~~FX\n"
+       "D-1~A~nfo~TextDoc~~FX\n"
+       "N-2~A~nfo2~TextDoc~~FX\n"
+       "~~loose~TextDoc~~FX\n"
+       "~~loose~TextDoc~~FX\n"
+       "~~loose~TextDoc~~FY\n"
+       "D-1~A~nfo3~TextDoc~d~\n",
+       "D-1~A~nfo~TextDoc~~FX\nD-1~A~nfo~TextDoc~~FX\n~~loose~TextDoc~~FY\n",
+       {"[4, 2] The dataset [nfo] " + attached, "[5, 3] Bad Dataset",
+        "[9, 4] The dataset [loose] " + found},
+       2},
+      {"found datasets", "CREATE DATASET = ON\nUPDATE DATASET = ON\n",
+       "D-1~A~nfo3~TextDoc~changed~FX\n~~loose~TextDoc~~FX\n~~loose~TextDoc~changed~FZ\n",
+       "D-1~A~nfo3~TextDoc~changed~FX\n~~loose~TextDoc~changed~FZ\n",
+       {"[4, 2] The dataset [nfo3] " + found, "[6, 3] The dataset [loose] " + found},
+       2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(upload(c.options + header + c.lines), 0) << out << err;
+    EXPECT_EQ(repeat_file(), header + c.refused) << out;
+    const std::string log = read("data.log");
+    for (const std::string &error : c.errors) EXPECT_TRUE(contains(log, error)) << error << log;
+    EXPECT_EQ(count_of(out, "FOLDER IGNORED"), c.folder_ignored) << out;
+    EXPECT_TRUE(contains(out, "Finished with [" + std::to_string(c.errors.size()) + "] error(s)!"))
+        << out;
+    EXPECT_EQ(summary_row(out, "Datasets", "UPDATED"), "") << out;
+  }
+  read_store();
+  EXPECT_TRUE(datasets_named("nfo").empty());
+  const std::vector<tag_t> fx = qor_test::objects_named("FX", "Folder");
+  ASSERT_EQ(fx.size(), 1u);
+  EXPECT_EQ(qor_test::folder_contents(fx[0]),
+            (std::vector<tag_t>{qor_test::item_of_id("N-2"), datasets_named("loose")[0]}));
+  EXPECT_TRUE(qor_test::objects_named("FY", "Folder").empty());
+  EXPECT_TRUE(qor_test::objects_named("FZ", "Folder").empty());
+  EXPECT_EQ(qor_test::related_to_latest_rev("D-1", "ZANO_specification"), datasets_named("nfo3"));
+  EXPECT_EQ(qor_test::text_value(datasets_named("nfo3")[0], "object_desc"), "d");
+  EXPECT_EQ(qor_test::text_value(datasets_named("loose")[0], "object_desc"), "");
 }
 
 /* A form step that replaces leaves nothing behind for the next line's file
