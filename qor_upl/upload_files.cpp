@@ -421,14 +421,17 @@ int create_files(void) {
     ** relation, a row of its own only in verbose output) is no row */
     QOR_UPL_clear_line();
   }
-  /* a failed line leaves no parent it made, unless its new dataset stayed
-  ** (it could not be removed): the line fed back makes both */
   QOR_UPL_write_line();
-  if (giLineRepeated && !(request.DatasetCreated && request.tDataset != NULLTAG))
-    QOR_UPL_ITEMS_remove_made(&sidItem, &made);
+  const bool bDatasetStayed = request.DatasetCreated && request.tDataset != NULLTAG;
   /* a failed line leaves the parent and process it found as they were,
-  ** each update taken back in a row of its own */
+  ** each update taken back in a row of its own; the store goes back first,
+  ** as a process the line made holds the parent it made */
   if (bFoundWork) QOR_UPL_ITEMS_end_found_work(giLineRepeated);
+  /* a failed line leaves no parent it made (a row of its own, whether the
+  ** store took it back or its removal did), unless its new dataset stayed
+  ** (it could not be removed): the line fed back makes both */
+  if (giLineRepeated && bDatasetStayed) QOR_UPL_ITEMS_write_made_gone(&sidItem, &made);
+  else if (giLineRepeated) QOR_UPL_ITEMS_take_back_made(&sidItem, &made);
   QOR_TRACE_LEAVE();
   return 0;
 }

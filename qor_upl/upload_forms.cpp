@@ -369,15 +369,20 @@ int create_form(void) {
   QOR_UPL_write_line();
   QOR_UPL_form_data_t *pformData = &sFormLine.fdForm;
   end_form_work(pformData);
-  /* a failed line leaves no parent it made, unless its new form stayed (it
-  ** could not be removed, nor the line's work taken back): the line fed
-  ** back makes both */
-  if (giLineRepeated && !(pformData->iFormCreated && pformData->tForm != NULLTAG))
-    QOR_UPL_ITEMS_remove_made(&sFormLine.idParent, &sFormLine.made);
+  const bool bFormStayed = pformData->iFormCreated && pformData->tForm != NULLTAG;
   /* a failed line leaves the parent and process it found as they were,
-  ** each update taken back in a row of its own */
+  ** each update taken back in a row of its own; the store goes back first,
+  ** as a process the line made holds the parent it made */
   if (sFormLine.bFoundWork) QOR_UPL_ITEMS_end_found_work(giLineRepeated);
   sFormLine.bFoundWork = false;
+  /* a failed line leaves no parent it made (a row of its own, whether the
+  ** store took it back or its removal did), unless its new form stayed (it
+  ** could not be removed, nor the line's work taken back): the line fed
+  ** back makes both */
+  if (giLineRepeated && bFormStayed)
+    QOR_UPL_ITEMS_write_made_gone(&sFormLine.idParent, &sFormLine.made);
+  else if (giLineRepeated)
+    QOR_UPL_ITEMS_take_back_made(&sFormLine.idParent, &sFormLine.made);
   QOR_TRACE_LEAVE();
   return iStatus;
 }

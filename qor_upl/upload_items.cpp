@@ -507,6 +507,9 @@ int create_item_no_bom(void) {
   }
   int iResult = 0;
   char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
+  /* what a refused line made, taken back once its mark has ended */
+  QOR_UPL_items_made_t madeRefused = {};
+  bool bRefused = false;
   /* a line that may change what it finds (an update, a revision's
   ** sequences, the workflow process it names) starts after a mark of the
   ** store, to which it goes back when it fails (a mark that cannot be
@@ -523,10 +526,10 @@ int create_item_no_bom(void) {
     iResult = qor_upl_get_item_data(pifd->pidItem, pco, szStatus);
     if (iResult == 0 && (refuse_revision_values_without_revision(pifd->pidItem) ||
                          refuse_colon_values_of_no_object(pifd->pidItem))) {
-      /* a new item the line made goes with the refused line */
-      QOR_UPL_items_made_t made;
-      QOR_UPL_ITEMS_note_made(pifd->pidItem, &made);
-      QOR_UPL_ITEMS_remove_made(pifd->pidItem, &made);
+      /* a new item the line made goes with the refused line, after the
+      ** line's mark (a process the line made holds it) */
+      QOR_UPL_ITEMS_note_made(pifd->pidItem, &madeRefused);
+      bRefused = true;
       iResult = 1;
     }
     if (pco->ItemIDField > 0) QOR_UPL_store_field_value(pco->ItemIDField);
@@ -544,6 +547,7 @@ int create_item_no_bom(void) {
     QOR_LST_ptr_free(&plItems);
   }
   if (bMayUpdate) QOR_UPL_ITEMS_end_found_work(giLineRepeated);
+  if (bRefused) QOR_UPL_ITEMS_take_back_made(pifd->pidItem, &madeRefused);
   QOR_TRACE_LEAVE();
   return iResult;
 }

@@ -267,6 +267,14 @@ int QOR_UPL_ITEMS_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t
 ** REMOVED"), and the record and the item logic forget it as there (going
 ** back moved its count). 1 when it was gone, else 0 and nothing done. */
 int QOR_UPL_ITEMS_write_made_gone(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade);
+/* What a failed line made, once the line's marks have ended (the store
+** going back to them first: a process the line made holds what it made
+** after the mark, so that its own delete would be refused while the mark
+** is open): what went back with the store gets its row as
+** QOR_UPL_ITEMS_write_made_gone writes it, and only what the store kept
+** goes by QOR_UPL_ITEMS_remove_made. 0 when it is gone (or nothing was
+** made), else the failed delete's status. */
+int QOR_UPL_ITEMS_take_back_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade);
 /* The same for what an earlier line made (the record as that line left
 ** it), found failed only now, on the current line or at the end of the run:
 ** no row of its own, but its word in the status column of the row the

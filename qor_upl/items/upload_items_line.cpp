@@ -1381,6 +1381,11 @@ int QOR_UPL_ITEMS_write_made_gone(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_ma
   return 1;
 }
 
+int QOR_UPL_ITEMS_take_back_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
+  if (QOR_UPL_ITEMS_write_made_gone(pidItem, pMade) == 1) return 0;
+  return QOR_UPL_ITEMS_remove_made(pidItem, pMade);
+}
+
 int QOR_UPL_ITEMS_remove_made_earlier(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade,
                                       const QOR_UPL_held_line_t *pHeldLine) {
   tag_t tItem = pMade->tItem, tRev = pMade->tRev;

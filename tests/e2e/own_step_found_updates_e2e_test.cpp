@@ -330,6 +330,67 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
        {"P-1/A", "Q-2/A"},
        "Successfully: [0], Failed: [1], Errors: [0]",
        "Successfully: [0], Failed: [2]"},
+      /* the failing line makes its item, which the process it made holds:
+      ** both go back with the store, the item in its row, in no row of a
+      ** refused delete */
+      {"forms, the failing line making its item",
+       "FORMS",
+       "CREATE ITEMS = ON\nUPDATE WF PROCESS = ON\n",
+       "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~WFInitiate~FormName~FormType\n",
+       "Q-2~A~Old~W-5~Review~NO~F2~TestForm\n",
+       "P-9~A~Old~W-5~Review~YES~F1~Bad Type\n",
+       "",
+       "Bad Type",
+       "TestForm",
+       "held,failing",
+       {},
+       {"P-9/A", "Q-2/A"},
+       "Successfully: [0], Failed: [1], Errors: [0]",
+       "Successfully: [0], Failed: [2]",
+       {"Items CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+        "Forms CREATED - Successfully: [1], Failed: [0], Errors: [0]"},
+       1,
+       0,
+       {"Item P-9 ITEM REMOVED -"}},
+      {"datasets, the failing line making its item",
+       "DATASETS",
+       "CREATE ITEMS = ON\nUPDATE WF PROCESS = ON\nCREATE DATASET = ON\n",
+       "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~WFInitiate~DsetName~DsetType\n",
+       "Q-2~A~Old~W-5~Review~NO~D2~TextDoc\n",
+       "P-9~A~Old~W-5~Review~YES~D1~NoSuchType\n",
+       "",
+       "NoSuchType",
+       "TextDoc",
+       "held,failing",
+       {},
+       {"P-9/A", "Q-2/A"},
+       "Successfully: [0], Failed: [1], Errors: [0]",
+       "Successfully: [0], Failed: [2]",
+       {"Items CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+        "Datasets CREATED - Successfully: [1], Failed: [0], Errors: [0]"},
+       1,
+       0,
+       {"Item P-9 ITEM REMOVED -"}},
+      /* the items mode refuses the line's colon values that no object of
+      ** the line takes, after its item step made the item and the process */
+      {"items, a refused line making its item",
+       "ITEMS",
+       "CREATE ITEMS = ON\nUPDATE WF PROCESS = ON\n",
+       "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~WFInitiate~Dataset:object_desc\n",
+       "Q-2~A~Old~W-5~Review~NO~\n",
+       "P-9~A~Old~W-5~Review~YES~d\n",
+       "",
+       "YES~d",
+       "YES~",
+       "held,failing",
+       {},
+       {"P-9/A", "Q-2/A"},
+       "Successfully: [0], Failed: [1], Errors: [0]",
+       "Successfully: [0], Failed: [2]",
+       {"Items CREATED - Successfully: [0], Failed: [1], Errors: [0]"},
+       1,
+       0,
+       {"Item P-9 ITEM REMOVED -"}},
       /* the child's item step makes the process; its occurrence fails */
       {"BOM child line, no updates, no later line",
        "BOM -bf=parent_child",
@@ -574,6 +635,11 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
     else qor_test::process_of("W-5", &targets);
     std::sort(targets.begin(), targets.end());
     EXPECT_EQ(targets, c.targets_after);
+    /* what the rows say went back, the store no longer holds */
+    for (const std::string &row : c.removed) {
+      const std::string id = row.substr(row.find(' ') + 1, row.find(" ITEM REMOVED") - row.find(' ') - 1);
+      EXPECT_EQ(item(id.c_str()), NULLTAG) << id;
+    }
     EXPECT_EQ(item_name("P-1"), "Old");
     EXPECT_EQ(own_objects_of_p1(c.mode), 0u);
     if (c.mode.rfind("BOM", 0) == 0) {
