@@ -103,18 +103,18 @@ static void end_ico_work(QOR_UPL_kivra_data_t *picsdKivra) {
 ** workflow process for the item, goes back to the mark placed before that
 ** step, so that the line fed back finds them as they were: a row of each
 ** object's own says so, and the update counts as failed; the process the
-** step made goes with it (a row of its own: OBJECT REMOVED). What the step made goes first, by
-** its own removal and row; when the store refused that delete, going back
-** takes it all the same, and a row of its own says so (OBJECT REMOVED).
-** Without such a change a new item goes by its own removal with all it
-** holds; any other line keeps the work. */
+** step made goes with it (a row of its own: OBJECT REMOVED). What the step
+** made after the mark goes back with the store too (a process the line
+** made or changed holds it, so that its own delete would be refused): its
+** row follows (QOR_UPL_ITEMS_take_back_made, in create_kivra2). Without
+** such a change a new item goes by its own removal with all it holds; any
+** other line keeps the work. */
 static void end_item_work(QOR_UPL_kivra_data_t *picsdKivra) {
-  QOR_UPL_items_made_t &made = picsdKivra->made;
+  const QOR_UPL_items_made_t &made = picsdKivra->made;
   bool bFoundChanged = giLineRepeated && picsdKivra->bFoundUpdated && made.tItem == NULLTAG &&
                        made.iCopyMode == 0;
   bool bProcessChanged = giLineRepeated && picsdKivra->bProcessChanged;
   bool bTakeBack = bFoundChanged || bProcessChanged || (giLineRepeated && picsdKivra->bProcessMade);
-  if (bTakeBack) QOR_UPL_ITEMS_remove_made(picsdKivra->pidItem, &made);
   if (!QOR_UPL_end_line_work(&picsdKivra->itemMark, bTakeBack) || !picsdKivra->itemMark.bWorkUndone)
     return;
   if (bFoundChanged)
@@ -152,9 +152,10 @@ int create_kivra2(QOR_UPL_item_data_t *pidItem) {
     end_ico_work(&icsdKivra);
     end_item_work(&icsdKivra);
     /* a line that failed after its item step made the item or the
-    ** revision takes it away again, so that the line fed back makes it
+    ** revision takes it away again (its row, whether the store took it
+    ** back or its removal did), so that the line fed back makes it
     ** together with the classification */
-    if (giLineRepeated) QOR_UPL_ITEMS_remove_made(pidItem, &icsdKivra.made);
+    if (giLineRepeated) QOR_UPL_ITEMS_take_back_made(pidItem, &icsdKivra.made);
     /* nor does a process still to be made take its object */
     if (giLineRepeated) QOR_UPL_WF_release_failed_line();
     QOR_FREE(icsdKivra.psz_ics_class_name);

@@ -294,44 +294,79 @@ TEST_F(KivraUpload, RefusedValuesAndUnknownClassLeaveNoIco) {
 
 /* A line whose classification fails after it made its item or revision
 ** takes that away again ("ITEM REMOVED", "REV REMOVED"), counted as a
-** failed creation; fed back without the fault, the line makes both. */
+** failed creation; fed back without the fault, the line makes both. When
+** the store refuses that delete, the item or revision stays: its row says
+** "REMOVE Failed" with the delete's error, and it counts as made; fed back,
+** the line finds it and classifies it. */
 TEST_F(KivraUpload, AFailedLineTakesAwayTheItemOrRevisionItMade) {
-  write("items.txt", "!~ItemID~RevID\nK-2~A\n");
-  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
-  const std::string data =
-      "CREATE ITEMS = ON\nCREATE REVS = ON\n!~ItemID~RevID~IcsClassID~IcsAttr:1000\n"
-      "K-1~A~C100~v\nK-2~B~C100~v\n";
-  write("fail.txt", data);
-  ASSERT_EQ(run("-i=fail.txt -m=KIVRA", "VELMORA_FAIL_CALL=ICS_set_values_for_classification_obj"),
-            0)
-      << out << err;
-  EXPECT_TRUE(contains(out, "ITEM REMOVED")) << out;
-  EXPECT_TRUE(contains(out, "REV REMOVED")) << out;
-  EXPECT_TRUE(contains(out, summary("Items", "CREATED", "Successfully: [0], \tFailed: [1], Errors: [0]")))
-      << out;
-  EXPECT_EQ(read("fail.rep"), "!~ItemID~RevID~IcsClassID~IcsAttr:1000\nK-1~A~C100~v\nK-2~B~C100~v\n");
-  auto revisions_of = [](const char *item_id) {
-    int n = 0;
-    tag_t *revs = nullptr;
-    EXPECT_EQ(ITEM_list_all_revs(item_of(item_id), &n, &revs), 0);
-    MEM_free(revs);
-    return n;
+  const struct {
+    const char *fail_calls;
+    std::vector<std::string> made_rows; /* the rows of the item and the revision made */
+    const char *items_created;          /* the counts of the first run */
+    const char *items_created_again;    /* and of the line fed back */
+    int revs_of_k2;                     /* after the first run */
+  } cases[] = {
+      {"",
+       {"Item K-1 ITEM REMOVED -", "ItemRevision K-2 / B REV REMOVED -"},
+       "Successfully: [0], \tFailed: [1], Errors: [0]",
+       "Successfully: [1], \tFailed: [0], Errors: [0]",
+       1},
+      {",POM_delete_instances",
+       {"Item K-1 REMOVE Failed - (Errno 3)", "ItemRevision K-2 / B REMOVE Failed - (Errno 6)"},
+       "Successfully: [1], \tFailed: [0], Errors: [0]",
+       "",
+       2},
   };
-  read_store();
-  tag_t made = NULLTAG;
-  EXPECT_EQ(ITEM_find_item("K-1", &made), 0);
-  EXPECT_EQ(made, NULLTAG);
-  EXPECT_EQ(revisions_of("K-2"), 1);
-  ITK_exit_module(TRUE);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fail_calls);
+    fresh_store();
+    ASSERT_NO_FATAL_FAILURE(load_classes());
+    write("items.txt", "!~ItemID~RevID\nK-2~A\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    const std::string data =
+        "CREATE ITEMS = ON\nCREATE REVS = ON\n!~ItemID~RevID~IcsClassID~IcsAttr:1000\n"
+        "K-1~A~C100~v\nK-2~B~C100~v\n";
+    write("fail.txt", data);
+    ASSERT_EQ(run("-i=fail.txt -m=KIVRA",
+                  std::string("VELMORA_FAIL_CALL=ICS_set_values_for_classification_obj") +
+                      c.fail_calls),
+              0)
+        << out << err;
+    std::vector<std::string> made_rows;
+    for (const std::string &row : qor_test::result_rows(out))
+      if (row.rfind("Item K-1 ", 0) == 0 || row.rfind("ItemRevision K-2 / B ", 0) == 0)
+        if (!contains(row, "CREATED")) made_rows.push_back(row);
+    EXPECT_EQ(made_rows, c.made_rows) << out;
+    EXPECT_EQ(count_of(read("fail.log"), "could not be removed again!"), c.revs_of_k2 == 2 ? 2u : 0u)
+        << read("fail.log");
+    EXPECT_TRUE(contains(out, summary("Items", "CREATED", c.items_created))) << out;
+    EXPECT_EQ(read("fail.rep"), "!~ItemID~RevID~IcsClassID~IcsAttr:1000\nK-1~A~C100~v\nK-2~B~C100~v\n");
+    auto revisions_of = [](const char *item_id) {
+      int n = 0;
+      tag_t *revs = nullptr;
+      EXPECT_EQ(ITEM_list_all_revs(item_of(item_id), &n, &revs), 0);
+      MEM_free(revs);
+      return n;
+    };
+    read_store();
+    tag_t made = NULLTAG;
+    EXPECT_EQ(ITEM_find_item("K-1", &made), 0);
+    EXPECT_EQ(made != NULLTAG, c.revs_of_k2 == 2);
+    EXPECT_EQ(revisions_of("K-2"), c.revs_of_k2);
+    ITK_exit_module(TRUE);
 
-  write("again.txt", data.substr(0, data.find('!')) + read("fail.rep"));
-  ASSERT_EQ(run("-i=again.txt -m=KIVRA"), 0) << out << err;
-  EXPECT_EQ(read("again.rep"), "") << out;
-  EXPECT_TRUE(contains(out, summary("Items", "CREATED", "Successfully: [1], \tFailed: [0], Errors: [0]")))
-      << out;
-  read_store();
-  EXPECT_EQ(icos_of(item_of("K-1")).size(), 1u);
-  EXPECT_EQ(revisions_of("K-2"), 2);
+    write("again.txt", data.substr(0, data.find('!')) + read("fail.rep"));
+    ASSERT_EQ(run("-i=again.txt -m=KIVRA"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    if (c.items_created_again[0] != '\0') {
+      EXPECT_TRUE(contains(out, summary("Items", "CREATED", c.items_created_again))) << out;
+    }
+    read_store();
+    EXPECT_EQ(icos_of(item_of("K-1")).size(), 1u);
+    EXPECT_EQ(icos_of(latest_rev_of("K-2")).size() + icos_of(item_of("K-2")).size(), 1u);
+    EXPECT_EQ(revisions_of("K-2"), 2);
+    ITK_exit_module(TRUE);
+  }
 }
 
 /* A line that fails after it made an ICO leaves no ICO, also when the
@@ -421,8 +456,9 @@ TEST_F(KivraUpload, AFoundItemLeftAsItIsRefusesValuesItDoesNotHold) {
 /* A found item that the line updates (UPDATE ITEMS on) and whose
 ** classification then fails is as it was: the line goes back, a row of the
 ** item's own says UPDATE UNDONE and the update counts as failed. A new
-** revision the line made of it goes, in a row of its own, also when the
-** store refuses its delete (going back takes it: OBJECT REMOVED). Fed
+** revision the line made of it goes back with the store, in a row of its
+** own (REV REMOVED); its own delete is not asked, so that a store that
+** would refuse it changes nothing (no REMOVE Failed, no error of it). Fed
 ** back without the fault, the line updates and classifies the item once. */
 TEST_F(KivraUpload, AFailedLineLeavesTheItemItUpdatedAsItWas) {
   const struct {
@@ -430,7 +466,7 @@ TEST_F(KivraUpload, AFailedLineLeavesTheItemItUpdatedAsItWas) {
   } cases[] = {
       {"U-1", "A", "", "", ""},
       {"U-2", "B", "", "REV REMOVED", "Successfully: [0], \tFailed: [1]"},
-      {"U-3", "B", ",POM_delete_instances", "OBJECT REMOVED", "Successfully: [0], \tFailed: [1]"},
+      {"U-3", "B", ",POM_delete_instances", "REV REMOVED", "Successfully: [0], \tFailed: [1]"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.item);
@@ -446,6 +482,9 @@ TEST_F(KivraUpload, AFailedLineLeavesTheItemItUpdatedAsItWas) {
     EXPECT_TRUE(contains(out, "CLASSIFY ITEM Failed")) << out;
     EXPECT_TRUE(contains(out, "UPDATE UNDONE")) << out;
     EXPECT_TRUE(contains(out, c.made_row)) << out;
+    EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
+    EXPECT_FALSE(contains(out, "OBJECT REMOVED")) << out;
+    EXPECT_FALSE(contains(read("fail.log"), "could not be removed again")) << read("fail.log");
     EXPECT_TRUE(contains(out, summary("Items", "UPDATED", "Successfully: [0], \tFailed: [1]")))
         << out;
     if (c.revs_created[0] != '\0') {
@@ -477,8 +516,9 @@ TEST_F(KivraUpload, AFailedLineLeavesTheItemItUpdatedAsItWas) {
 ** process's own says UPDATE UNDONE, its update and the attachment count as
 ** failed, and the line fed back from the repeat file changes it once. So
 ** also with the item it found updated (a row of its own), and with an item
-** the line made, whose delete the store refuses while the process holds
-** it: going back takes it all the same (OBJECT REMOVED). */
+** the line made, which the process holds: it goes back with the store, in
+** a row of its own (ITEM REMOVED), its own delete, which the store would
+** refuse while the process holds it, not asked (no REMOVE Failed). */
 TEST_F(KivraUpload, AFailedLineLeavesTheProcessItFoundAsItWas) {
   load_template_and_items("!~ItemID~RevID~Name\nQ-0~A~Old\nQ-1~A~Old\nQ-2~A~Old\n");
   const struct {
@@ -490,7 +530,7 @@ TEST_F(KivraUpload, AFailedLineLeavesTheProcessItFoundAsItWas) {
       {"W-1", "Q-1", "Old", "", 1, "", "", ""},
       {"W-2", "Q-2", "New", "UPDATE ITEMS = ON\n", 2, "", "UPDATED",
        "Successfully: [0], Failed: [1]"},
-      {"W-3", "Q-9", "New", "", 1, "OBJECT REMOVED", "CREATED",
+      {"W-3", "Q-9", "New", "", 1, "Item Q-9 ITEM REMOVED -", "CREATED",
        "Successfully: [0], Failed: [1], Errors: [0]"},
   };
   for (const auto &c : cases) {
@@ -514,7 +554,11 @@ TEST_F(KivraUpload, AFailedLineLeavesTheProcessItFoundAsItWas) {
     for (const std::string &row : qor_test::result_rows(out))
       process_row = process_row || contains(row, std::string(c.process) + " UPDATE UNDONE");
     EXPECT_TRUE(process_row) << out;
-    EXPECT_TRUE(contains(out, c.made_row)) << out;
+    const std::vector<std::string> rows = qor_test::result_rows(out);
+    EXPECT_EQ(c.made_row[0] == '\0' || std::count(rows.begin(), rows.end(), c.made_row) == 1, true)
+        << out;
+    EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
+    EXPECT_FALSE(contains(read("fail.log"), "could not be removed again")) << read("fail.log");
     EXPECT_EQ(qor_test::summary_row(out, "WFProcess", "UPDATED"),
               "WFProcess UPDATED - Successfully: [0], Failed: [1]")
         << out;
