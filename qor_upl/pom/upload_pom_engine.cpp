@@ -1496,8 +1496,9 @@ static void drop_parents(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
 }
 
 /* The primary class under the line's parents; a failed search, no parent,
-** a parent cell the search did not read, or several parents under
-** RELATION MULTI PARENT OPTION NONE end the line with an error instead. */
+** a parent cell the search did not read, an item of another type than the
+** line names, or several parents under RELATION MULTI PARENT OPTION NONE
+** end the line with an error instead. */
 static void process_with_parents(QOR_UPL_POM_class_data_t *ppom, QOR_UPL_OBJ_gen_obj_data_t *pgen,
                                  int iStatus) {
   if (iStatus != 0) {
@@ -1519,6 +1520,11 @@ static void process_with_parents(QOR_UPL_POM_class_data_t *ppom, QOR_UPL_OBJ_gen
   /* a parent cell the search did not read (an owner beside the item of
   ** the line's id, a relation where the workspace was searched) */
   if (QOR_UPL_REL_refuse_parent_search_cells_not_used(pgen) != 0) return;
+  /* the item of the line's id is used as it is: the type its ItemType
+  ** cell names, when it has another, is not taken */
+  if (pgen->iItemIDField > 0 && gaszFields[pgen->iItemIDField][0] != '\0' &&
+      QOR_UPL_ITEMS_refuse_other_item_type(pgen->idItem.ItemTag, pgen->idItem.ItemID) != 0)
+    return;
   if (pgen->iObjectCount > 1 && giRelMultiParentOption == 0) {
     store_column_f(QOR_UPL_COL_STATUS, "TOO MANY PARENTS [%d]", pgen->iObjectCount);
     std::snprintf(gszErrorText, sizeof gszErrorText, "TOO MANY PARENTS [%d].  Check option '%s'.",

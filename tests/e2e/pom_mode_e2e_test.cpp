@@ -603,9 +603,10 @@ TEST_F(PomUpload, ObjectsAwayFromTheParentAndSeveralParents) {
 /* A parent cell the line's search did not read (an owner or group where
 ** the parent is looked for below the item of the line's id, a relation
 ** where it is looked for in the workspace, a name with no type beside the
-** id) refuses the line before anything is made: the line is repeated, a
-** parent item its search made goes again, and nothing is pasted. The same
-** cells where the search reads them are taken. */
+** id), or an item type the item of the id does not have, refuses the line
+** before anything is made: the line is repeated, a parent item its search
+** made goes again, and nothing is pasted. The same cells where the search
+** reads them are taken. */
 TEST_F(PomUpload, AParentCellTheSearchDidNotReadRefusesTheLine) {
   write("items.txt", "!~ItemID~RevID~Name\nH-1~A~Holder\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out;
@@ -619,6 +620,8 @@ TEST_F(PomUpload, AParentCellTheSearchDidNotReadRefusesTheLine) {
     const char *options, *line, *code;
     const char *error;             /* null: taken */
     const char *parent = nullptr;  /* taken: below the item H-1 or the document P-1 */
+    const char *note = "VALUES IGNORED (NOT SEARCHED BY)"; /* refused */
+    const char *own_header = nullptr;                      /* null: the header above */
   } cases[] = {
       {"", "H-1~*~Holder~alice~~~D-1", "D-1",
        "No search of the workspace: the values of ParentOwner are ignored!"},
@@ -631,14 +634,18 @@ TEST_F(PomUpload, AParentCellTheSearchDidNotReadRefusesTheLine) {
        "No type to search by: the values of ParentName are ignored!"},
       {"", "~Item~Holder~admin~dba~~D-6", "D-6", nullptr, "H-1"},
       {"", "H-1~*~Holder~~~ZANO_specification~D-7", "D-7", nullptr, "P-1"},
+      /* the item of the id is taken as it is, not as the type the line names */
+      {"", "H-1~Document~D-8", "D-8", "The item [H-1] already exists as a [Item] item", nullptr,
+       "Item already exists as type 'Item'!", "!~ItemID~ItemType~PomDoc:doc_code.KEY\n"},
+      {"", "H-1~Item~D-9", "D-9", nullptr, "H-1", "", "!~ItemID~ItemType~PomDoc:doc_code.KEY\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
-    const std::string data = header + c.line + "\n";
+    const std::string data = (c.own_header != nullptr ? c.own_header : header) + c.line + "\n";
     ASSERT_EQ(pom(std::string("CREATE POM OBJECTS = PomDoc\n") + c.options + data), 0)
         << out << err;
     if (c.error != nullptr) {
-      expect_values_refused("pom", {"VALUES IGNORED (NOT SEARCHED BY)"}, {c.error}, data);
+      expect_values_refused("pom", {c.note}, {c.error}, data);
       EXPECT_EQ(summary_row(out, "PomObjs", "CREATED"), "") << out;
       EXPECT_EQ(summary_row(out, "Relations", "PASTED"), "") << out;
     } else {
