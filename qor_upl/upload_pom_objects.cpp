@@ -184,6 +184,10 @@ static int *const sapiParentItemColumns[] = {
     &rev_pos.ID,           &item_pos.Type,         &rev_pos.RevSeqID,
     &fld_pos.Folder,       &folder_pos.FolderPath, &folder_pos.FolderType,
     &folder_pos.FolderDesc};
+/* The folder columns of the parent item of the line's id: only an item
+** the search makes (CREATE ITEMS) is put into the folder. */
+static int *const sapiParentItemFolderColumns[] = {&fld_pos.Folder, &folder_pos.FolderPath,
+                                                   &folder_pos.FolderType, &folder_pos.FolderDesc};
 /* The plain columns read only when the line's parents are searched: the
 ** parent's owner, group and relation, and the relation the line's new
 ** objects are pasted under it by. */
@@ -267,6 +271,10 @@ static void stop_at_plain_columns_not_read(const char *pszMode) {
         sapiParentColumns, COUNT_OF(sapiParentColumns), pszMode,
         "the header names no parent to search: no ItemID, ParentType or ParentName");
   stop_at_parent_search_columns_not_used(pszMode);
+  if (!giCreateItems)
+    stop_at_first_present(sapiParentItemFolderColumns, COUNT_OF(sapiParentItemFolderColumns),
+                          pszMode, "only an item the parent search makes is put into a folder, "
+                                   "and CREATE ITEMS is OFF");
 }
 
 /* RELATION PARENT TYPE decides what the parent of the line's id is: the

@@ -1560,6 +1560,8 @@ TEST_F(PomUpload, AColonCodeOfNothingStopsTheRunAtTheHeader) {
       "(no search of the parent lists the objects related to the item of its id)";
   const char kNoWorkspace[] = "(no search of the workspace for the parent takes it)";
   const char kNoMasterForm[] = "(no object of the mode is a master form)";
+  const char kNoItemMade[] =
+      "(only an item the parent search makes is put into a folder, and CREATE ITEMS is OFF)";
   const struct {
     const char *column, *why;
     const char *before = "PomPart:part_code.KEY"; /* the columns in front of it */
@@ -1620,6 +1622,9 @@ TEST_F(PomUpload, AColonCodeOfNothingStopsTheRunAtTheHeader) {
       {"RM:object_desc", kNoMasterForm, "ItemID~PomPart:part_code.KEY",
        "RELATION PARENT TYPE = REV\n"},
       {"RMD:object_desc", kNoMasterForm},
+      /* only a parent item the search makes is put into a folder */
+      {"Folder", kNoItemMade, "ItemID~PomPart:part_code.KEY", "CREATE ITEMS = OFF\n"},
+      {"FolderDesc", kNoItemMade, "ItemID~PomPart:part_code.KEY", "CREATE ITEMS = OFF\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.before) + "~" + c.column);
@@ -1627,8 +1632,9 @@ TEST_F(PomUpload, AColonCodeOfNothingStopsTheRunAtTheHeader) {
     const int position = 2 + (int)std::count(before.begin(), before.end(), '~');
     std::string line = "P-1";
     for (int i = 1; i < position; i++) line += "~a";
-    ASSERT_EQ(pom(std::string(c.options) + "CREATE ITEMS = ON\nCREATE POM OBJECTS = PomPart\n!~" +
-                  before + "~" + c.column + "~WorkspaceObject:object_desc\n" + line + "~b\n"),
+    ASSERT_EQ(pom(std::string("CREATE ITEMS = ON\n") + c.options +
+                  "CREATE POM OBJECTS = PomPart\n!~" + before + "~" + c.column +
+                  "~WorkspaceObject:object_desc\n" + line + "~b\n"),
               2)
         << out << err;
     EXPECT_TRUE(contains(out + read("pom.log"),
