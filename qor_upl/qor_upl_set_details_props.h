@@ -57,6 +57,11 @@ int QOR_UPL_set_object_property(tag_t tObject, tag_t tParent, const char *pszPro
 ** parent copy without a parent). Nothing is written. */
 bool QOR_UPL_property_holds_cell(tag_t tObject, tag_t tParent, const char *pszProp,
                                  const char *pszObjTypeCode, int iColumn);
+/* The same for a KEY column, compared as any other column: whether an
+** existing object, which no update gives a key, holds the one the line
+** gives. */
+bool QOR_UPL_key_property_holds_cell(tag_t tObject, const char *pszProp,
+                                     const char *pszObjTypeCode, int iColumn);
 
 /* The class an object of the caller's code is of, or is below: an item
 ** ("I") is an "Item", a revision ("R") an "ItemRevision", a dataset

@@ -477,24 +477,11 @@ void QOR_UPL_REL_reset_mode_state(void) {
   s_relMode.iHeldColon = 0;
 }
 
-/* The key columns the parent's and the child's item searches find their
-** items by, as their records select them (QOR_UPL_REL_set_up_record). */
-static std::vector<int> search_key_columns(void) {
-  int iCount = -1;
-  int *piColumns = nullptr;
-  QOR_UPL_find_fields(nullptr, nullptr, "KEY,PARENT", &iCount, &piColumns);
-  QOR_UPL_find_fields(nullptr, nullptr, "KEY,CHILD", &iCount, &piColumns);
-  std::vector<int> viColumns;
-  if (piColumns != nullptr) viColumns.assign(piColumns, piColumns + std::max(iCount, 0));
-  MEM_free(piColumns);
-  return viColumns;
-}
-
 /* A key column that no search reads (one of the relation, or of an item
 ** without PARENT or CHILD) is held like any other colon column. */
 void QOR_UPL_REL_settle_held_columns(void) {
   const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
-  const std::vector<int> viSearchKeys = search_key_columns();
+  const std::vector<int> viSearchKeys = QOR_UPL_ITEMS_search_key_columns();
   s_relMode.iHeldColon = 0;
   for (int i = 0; i < gplColonFieldsList.count && s_relMode.iHeldColon < QOR_UPL_MAX_FIELDS; i++) {
     if (std::find(viSearchKeys.begin(), viSearchKeys.end(), pacfFields[i].pos) ==

@@ -34,6 +34,8 @@
 #ifndef UPLOAD_ITEMS_ENGINE_H
 #define UPLOAD_ITEMS_ENGINE_H
 
+#include <vector>
+
 #include "qor_lib_lists.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_status_functions.h"
@@ -237,7 +239,12 @@ void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_m
 ** "(<label> MADE)" (the label names the object's part in the line:
 ** "PARENT", "CHILD"). Its revision holds a RevSeqID cell only when it is
 ** at the sequence the cell names: no step of such a mode brings it to
-** another. */
+** another. A found one is held to the key columns of its kind that no
+** search reads (QOR_UPL_ITEMS_search_key_columns): a key goes only into an
+** object being made. */
+/* The key columns a parent's or a child's item search finds its item by:
+** those written with KEY and PARENT, or KEY and CHILD, in that order. */
+std::vector<int> QOR_UPL_ITEMS_search_key_columns(void);
 int QOR_UPL_ITEMS_refuse_values_left_as_is(const QOR_UPL_item_data_t *pidItem,
                                            const QOR_UPL_items_made_t *pMade,
                                            const char *pszLabel);

@@ -254,6 +254,39 @@ static void add_rev_seq_not_held(tag_t tObject, std::vector<int> *pviNotHeld) {
     pviNotHeld->push_back(rev_pos.RevSeqID);
 }
 
+std::vector<int> QOR_UPL_ITEMS_search_key_columns(void) {
+  int iCount = -1;
+  int *piColumns = nullptr;
+  QOR_UPL_find_fields(nullptr, nullptr, "KEY,PARENT", &iCount, &piColumns);
+  QOR_UPL_find_fields(nullptr, nullptr, "KEY,CHILD", &iCount, &piColumns);
+  std::vector<int> viColumns;
+  if (piColumns != nullptr) viColumns.assign(piColumns, piColumns + std::max(iCount, 0));
+  MEM_free(piColumns);
+  return viColumns;
+}
+
+/* Appends the key columns of the code's object that no search read and
+** whose cell the object, found and left as it is, does not hold: a key
+** goes only into an object being made. */
+static void add_keys_not_held(tag_t tObject, const char *pszCode, std::vector<int> *pviNotHeld) {
+  int aiColumns[QOR_UPL_MAX_FIELDS];
+  int iColumns =
+      QOR_UPL_belonging_general_properties(pszCode, tObject, aiColumns, QOR_UPL_MAX_FIELDS);
+  const std::vector<int> viSearchKeys = QOR_UPL_ITEMS_search_key_columns();
+  for (int i = 0; i < iColumns; i++) {
+    int iColumn = aiColumns[i];
+    const QOR_UPL_field_props_t *pfp = gapfpFieldProps[iColumn];
+    const QOR_UPL_colon_field_t *pcfField = gfdFieldData[iColumn].patColonField;
+    if (pfp == nullptr || pfp->iKeyField == 0 || pcfField == nullptr ||
+        cell_of(iColumn) == nullptr ||
+        std::find(viSearchKeys.begin(), viSearchKeys.end(), iColumn) != viSearchKeys.end())
+      continue;
+    if (!QOR_UPL_key_property_holds_cell(tObject, pcfField->prop_name, pcfField->obj_type_code,
+                                         iColumn))
+      pviNotHeld->push_back(iColumn);
+  }
+}
+
 /* The columns of one object left as it is (iObject HELD_BY_ITEM or
 ** HELD_BY_REV) in the scope that it does not hold, among those it writes
 ** and no updated object of the line (iUpdated) writes; bCopy: those a copy
@@ -455,17 +488,22 @@ int QOR_UPL_ITEMS_refuse_values_left_as_is(const QOR_UPL_item_data_t *pidItem,
                                            const QOR_UPL_items_made_t *pMade,
                                            const char *pszLabel) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_refuse_values_left_as_is");
+  bool bItemMade = pMade->tItem != NULLTAG;
+  bool bRevMade = bItemMade || pMade->tRev != NULLTAG; /* a new item comes with its revision */
   QOR_UPL_ITEMS_not_held_t notHeld;
-  if (pidItem->ItemTag != NULLTAG)
-    notHeld.sItem = columns_not_held(pidItem->ItemTag, HELD_BY_ITEM, 0, QOR_UPL_ITEMS_HELD_ALL);
+  if (pidItem->ItemTag != NULLTAG) {
+    std::vector<int> viItem =
+        positions_not_held(pidItem->ItemTag, HELD_BY_ITEM, 0, QOR_UPL_ITEMS_HELD_ALL, false);
+    if (!bItemMade) add_keys_not_held(pidItem->ItemTag, "I", &viItem);
+    notHeld.sItem = QOR_UPL_held_column_names(std::move(viItem));
+  }
   if (pidItem->RevTag != NULLTAG) {
     std::vector<int> viRev =
         positions_not_held(pidItem->RevTag, HELD_BY_REV, 0, QOR_UPL_ITEMS_HELD_ALL, false);
     add_rev_seq_not_held(pidItem->RevTag, &viRev);
+    if (!bRevMade) add_keys_not_held(pidItem->RevTag, "R", &viRev);
     notHeld.sRev = QOR_UPL_held_column_names(std::move(viRev));
   }
-  bool bItemMade = pMade->tItem != NULLTAG;
-  bool bRevMade = bItemMade || pMade->tRev != NULLTAG; /* a new item comes with its revision */
   bool bItemRefused = !notHeld.sItem.empty(), bRevRefused = !notHeld.sRev.empty();
   if (bItemRefused) refuse_left_as_is("item", pidItem->ItemID, bItemMade, notHeld.sItem);
   if (bRevRefused) {
@@ -489,6 +527,8 @@ int QOR_UPL_ITEMS_refuse_values_of_other_object(tag_t tObject, const char *pszWh
   std::vector<int> viRev = positions_not_held(tObject, HELD_BY_REV, 0, QOR_UPL_ITEMS_HELD_ALL, false);
   viNotHeld.insert(viNotHeld.end(), viRev.begin(), viRev.end());
   add_rev_seq_not_held(tObject, &viNotHeld);
+  add_keys_not_held(tObject, "I", &viNotHeld);
+  add_keys_not_held(tObject, "R", &viNotHeld);
   std::string sColumns = QOR_UPL_held_column_names(std::move(viNotHeld));
   if (!sColumns.empty()) {
     refuse_left_as_is(pszWhat, pszName, false, sColumns);

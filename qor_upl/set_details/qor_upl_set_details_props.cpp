@@ -94,6 +94,7 @@ typedef struct prop_call_s {
   int iByVal;
   int iDate;
   int iFind;
+  int iKeyCompared; /* a check that compares a KEY column too */
   ref_kind_t eRefKind;
 
   QOR_POM_object_data_t podObject;
@@ -813,7 +814,7 @@ static bool holds_prepared(prop_call_t *pc) {
 static stage_t prepare_value(prop_call_t *pc, int *piResult) {
   QOR_UPL_field_props_t *pfp = pc->pfp;
   *piResult = 0;
-  if (pfp != nullptr && pfp->iKeyField == 1) {
+  if (pfp != nullptr && pfp->iKeyField == 1 && !pc->iKeyCompared) {
     if (pc->tCreateInput == NULLTAG) {
       QOR_TRACE("( don't update a KEY field! )\n");
       return STAGE_DONE;
@@ -922,8 +923,9 @@ int QOR_UPL_set_object_property(tag_t tObject, tag_t tParent, const char *pszPro
                                                       pszObjTypeCode, iColumn);
 }
 
-bool QOR_UPL_property_holds_cell(tag_t tObject, tag_t tParent, const char *pszProp,
-                                 const char *pszObjTypeCode, int iColumn) {
+/* The check of both entries; bKeyCompared: a KEY column is compared too. */
+static bool holds_cell(tag_t tObject, tag_t tParent, const char *pszProp,
+                       const char *pszObjTypeCode, int iColumn, bool bKeyCompared) {
   QOR_TRACE_ENTER("QOR_UPL_property_holds_cell");
   if (pszProp == nullptr || iColumn < 1 || iColumn >= QOR_UPL_MAX_FIELDS) {
     QOR_TRACE_LEAVE("QOR_UPL_property_holds_cell( no column )");
@@ -931,6 +933,7 @@ bool QOR_UPL_property_holds_cell(tag_t tObject, tag_t tParent, const char *pszPr
   }
   prop_call_t pc;
   start_call(&pc, tObject, NULLTAG, tParent, pszProp, pszObjTypeCode, iColumn);
+  pc.iKeyCompared = bKeyCompared ? 1 : 0;
   int iResult = 0;
   stage_t eStage = prepare_value(&pc, &iResult);
   /* nothing to write holds; a value that cannot be made is not held */
@@ -939,4 +942,14 @@ bool QOR_UPL_property_holds_cell(tag_t tObject, tag_t tParent, const char *pszPr
   QOR_TRACE("Holds = [%d]\n", bHolds ? 1 : 0);
   QOR_TRACE_LEAVE();
   return bHolds;
+}
+
+bool QOR_UPL_property_holds_cell(tag_t tObject, tag_t tParent, const char *pszProp,
+                                 const char *pszObjTypeCode, int iColumn) {
+  return holds_cell(tObject, tParent, pszProp, pszObjTypeCode, iColumn, false);
+}
+
+bool QOR_UPL_key_property_holds_cell(tag_t tObject, const char *pszProp,
+                                     const char *pszObjTypeCode, int iColumn) {
+  return holds_cell(tObject, NULLTAG, pszProp, pszObjTypeCode, iColumn, true);
 }

@@ -22,6 +22,12 @@ using namespace qor_test;
 
 namespace {
 
+/* A line under its header, and the object refused for a cell it does not
+** hold ("" when the line pastes). */
+struct HeldLine {
+  const char *header, *line, *refused;
+};
+
 class RelationsUpload : public UploadRun {
  protected:
   void TearDown() override { ITK_exit_module(TRUE); }
@@ -42,6 +48,35 @@ class RelationsUpload : public UploadRun {
           "attr Approval approver string max=32\n"
           "object BusinessType | name=Approval | kind=relation | storage_class=Approval\n");
     load_schema(dir.file("approval.txt"));
+  }
+  /* A folder of the name, made in the store outside a run. */
+  tag_t make_folder(const char *name) {
+    read_store();
+    tag_t folder = NULLTAG;
+    EXPECT_EQ(FL_create(name, "", &folder), 0);
+    EXPECT_EQ(AOM_save(folder), 0);
+    ITK_exit_module(TRUE);
+    return folder;
+  }
+  /* Runs the one line under the options and header: pasted, or (refused
+  ** names the object) refused, repeated, with the one error that the
+  ** object, found and left as it is, does not hold the column. */
+  void expect_line(const std::string &options, const std::string &header, const char *line,
+                   const std::string &refused, const std::string &column) {
+    SCOPED_TRACE(line);
+    const std::string data = header + "\n" + line + "\n";
+    write("rel.txt", options + data);
+    ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+    const size_t errors = refused.empty() ? 0u : 1u;
+    EXPECT_EQ(read("rel.rep"), errors ? data : "") << out;
+    const std::string log = read("rel.log");
+    EXPECT_EQ(count_of(log, "ERROR ("), errors) << log;
+    EXPECT_EQ(count_of(log, refused + " is found and left as it is: the values of " + column +
+                                " are ignored!"),
+              errors)
+        << log;
+    EXPECT_EQ(count_of(out, "VALUES IGNORED ("), errors) << out;
+    EXPECT_EQ(summary_line("Relations", "PASTED").empty(), errors == 1u) << out;
   }
   /* The summary line of the kind and outcome; "" when not printed. */
   std::string summary_line(const std::string &kind, const std::string &outcome) {
@@ -812,6 +847,37 @@ TEST_F(RelationsUpload, AFoundFolderRefusesItemCellsItDoesNotHold) {
   EXPECT_EQ(text_value(box, "object_desc"), "");
 }
 
+/* A key column that no search reads (KEY without PARENT or CHILD) is
+** written only into an item or revision the line makes: an item, revision
+** or folder found and left as it is that does not hold its cell refuses
+** the line, naming the column, and nothing is pasted; one that holds it is
+** linked. A search's own key column finds the child by it. */
+TEST_F(RelationsUpload, AKeyColumnNoSearchReadsGoesOnlyIntoWhatTheLineMakes) {
+  write("items.txt", "!~ItemID~RevID~Name~Desc\nP-1~A~Part~\nC-1~A~Part~\nK-1~A~Part~kd\n"
+                     "K-2~A~Part~kd\nK-3~A~Part~kd\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const tag_t box = make_folder("Box");
+  const HeldLine cases[] = {
+      {"!~ItemID~ChildID~I:object_desc.KEY", "P-1~C-1~zz", "The item [P-1]"},
+      {"!~ItemID~ChildID~I:object_desc.KEY", "K-1~K-2~kd", ""},
+      {"!~ItemID~ChildID~ChildRev~R:object_desc.KEY", "K-1~N-1~A~nd", ""},
+      {"!~ParentType~ParentName~ChildID~Folder:object_desc.KEY", "Folder~Box~C-1~zz",
+       "The folder [Box]"},
+      {"!~ItemID~ChildID~I:object_desc.KEY.CHILD", "K-1~K-3~kd", ""},
+  };
+  for (const auto &c : cases) {
+    const std::string header = c.header;
+    expect_line("CREATE ITEMS = ON\n", header, c.line, c.refused,
+                header.substr(header.rfind('~') + 1));
+  }
+  read_store();
+  EXPECT_EQ(related("P-1", "ZANO_specification"), "");
+  EXPECT_EQ(related("K-1", "ZANO_specification"), "K-2,N-1/A,K-3");
+  EXPECT_EQ(contents(box), "");
+  EXPECT_EQ(text_value(latest_rev_of(item_of_id("N-1")), "object_desc"), "nd");
+  EXPECT_EQ(text_value(item_of_id("P-1"), "object_desc"), "");
+}
+
 /* A RevSeqID cell asks for a sequence of the line's revision, which no
 ** step of the mode brings a revision to: a revision found, as parent or
 ** child, is held to it (the line pastes when the revision is at that
@@ -820,41 +886,16 @@ TEST_F(RelationsUpload, AFoundFolderRefusesItemCellsItDoesNotHold) {
 ** nothing. No sequence is made. */
 TEST_F(RelationsUpload, ARevisionSequenceCellIsHeldToTheRevisionLeftAsItIs) {
   make_items({"P-1", "C-1", "C-2", "C-3", "C-4"});
-  read_store();
-  tag_t box = NULLTAG;
-  ASSERT_EQ(FL_create("Box", "", &box), 0);
-  ASSERT_EQ(AOM_save(box), 0);
-  ITK_exit_module(TRUE);
-  const struct {
-    const char *header, *line;
-    const char *refused; /* the object refused; null when the line pastes */
-  } cases[] = {
-      {"!~ItemID~RevID~ChildID~RevSeqID", "P-1~A~C-1~1", nullptr},
+  const tag_t box = make_folder("Box");
+  const HeldLine cases[] = {
+      {"!~ItemID~RevID~ChildID~RevSeqID", "P-1~A~C-1~1", ""},
       {"!~ItemID~RevID~ChildID~RevSeqID", "P-1~A~C-2~2", "The revision [P-1 / A]"},
       {"!~ItemID~RevID~ChildID~RevSeqID", "P-1~A~C-2~zz", "The revision [P-1 / A]"},
       {"!~ItemID~ChildID~ChildRev~RevSeqID", "P-1~C-3~A~2", "The revision [C-3 / A]"},
-      {"!~ItemID~ChildID~ChildRev~RevSeqID", "P-1~C-3~A~", nullptr},
+      {"!~ItemID~ChildID~ChildRev~RevSeqID", "P-1~C-3~A~", ""},
       {"!~ParentType~ParentName~ChildID~RevSeqID", "Folder~Box~C-4~1", "The folder [Box]"},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.line);
-    const std::string data = std::string(c.header) + "\n" + c.line + "\n";
-    write("rel.txt", data);
-    ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
-    const bool refused = c.refused != nullptr;
-    EXPECT_EQ(read("rel.rep"), refused ? data : "") << out;
-    const std::string log = read("rel.log");
-    EXPECT_EQ(count_of(log, "ERROR ("), refused ? 1u : 0u) << log;
-    if (refused) {
-      EXPECT_EQ(count_of(log, std::string(c.refused) +
-                                  " is found and left as it is: the values of RevSeqID are "
-                                  "ignored!"),
-                1u)
-          << log;
-    }
-    EXPECT_EQ(count_of(out, "VALUES IGNORED ("), refused ? 1u : 0u) << out;
-    EXPECT_EQ(summary_line("Relations", "PASTED").empty(), refused) << out;
-  }
+  for (const auto &c : cases) expect_line("", c.header, c.line, c.refused, "RevSeqID");
   read_store();
   EXPECT_EQ(ids_of_related(related_to_latest_rev("P-1", "ZANO_specification")), "C-1");
   EXPECT_EQ(related("P-1", "ZANO_specification"), "C-3/A");
