@@ -1765,6 +1765,19 @@ static void note_objects_of_held_line(void) {
     qor_upl_bom_note_held_line_bvr(&ps->idParent, giParentBvrsCreated > 0);
 }
 
+/* A line done that adds to its parent's structure (a child, an option or
+** a rule) builds on the parent: a parent that an earlier line of the group
+** made, held for a workflow process still to be made, stays when that
+** process is never made, and so does its view revision while it holds the
+** occurrences of other lines; the held line takes away only what it alone
+** made. */
+static void keep_parent_of_held_lines(bool bChild) {
+  const QOR_UPL_bom_state_t *ps = &gBomState;
+  if (gfnCreate != nullptr || ps->sgiSameParentCount == 0) return;
+  if (!bChild && (line_classes() & (LINE_VARIANT_OPTION | LINE_VARIANT_RULE)) == 0) return;
+  QOR_UPL_WF_keep_made_of_held_lines(ps->idParent.ItemTag, ps->idParent.RevTag);
+}
+
 int create_bom_parent_child(void) {
   QOR_TRACE_ENTER("create_bom_parent_child");
   bool bChild = false, bOfGroup = false;
@@ -1784,6 +1797,7 @@ int create_bom_parent_child(void) {
   }
   if (bOfGroup && !bFailed) sbGroupLineDone = true;
   if (!bFailed) note_objects_of_held_line();
+  if (!bFailed && bOfGroup) keep_parent_of_held_lines(bChild);
   if (bFailed) forget_child_of_failed_line();
   if (sCallerLine.bOpen) {
     /* that mode's line ends its group (qor_upl_bom_end_line_of_caller) */

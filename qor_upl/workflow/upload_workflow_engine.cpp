@@ -700,6 +700,17 @@ void QOR_UPL_WF_note_held_line_object(tag_t tObject, const tag_t *ptWith,
   vHeld.back().vMadeObjects.push_back(object);
 }
 
+void QOR_UPL_WF_keep_made_of_held_lines(tag_t tItem, tag_t tRev) {
+  for (wf_held_line_t &held : sItemsDriver.vHeld) {
+    if (held.iLineNumber == giLineCount) continue;
+    for (wf_held_made_t &made : held.vMade) {
+      const bool bItem = tItem != NULLTAG && made.made.tItem == tItem;
+      const bool bRev = tRev != NULLTAG && made.made.tRev == tRev;
+      if (bItem || bRev) made.made = QOR_UPL_items_made_t{}; /* nothing of it goes */
+    }
+  }
+}
+
 void QOR_UPL_WF_note_line_made(wf_driver_t *pDriver, const QOR_UPL_item_data_t *pidItem,
                                const QOR_UPL_items_made_t *pMade,
                                QOR_UPL_items_remove_made_t pfnRemove) {

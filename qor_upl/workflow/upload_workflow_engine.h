@@ -79,6 +79,13 @@ typedef int (*QOR_UPL_WF_remove_object_t)(tag_t tObject, const tag_t *ptWith,
 void QOR_UPL_WF_note_held_line_object(tag_t tObject, const tag_t *ptWith,
                                       QOR_UPL_WF_remove_object_t pfnRemove);
 
+/* The current line, done, builds on the item (tItem) or revision (tRev)
+** that an earlier line still held for its process made (a BOM line that
+** adds to the structure of the parent that the held line made): it stays,
+** whatever becomes of that line, which takes away only what nothing
+** else uses. */
+void QOR_UPL_WF_keep_made_of_held_lines(tag_t tItem, tag_t tRev);
+
 /* ---- module callbacks ---- */
 
 /* Starts or continues the line's workflow process (WFProcessName) on the

@@ -664,3 +664,61 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
     ITK_exit_module(TRUE);
   }
 }
+
+/* A line held for a process that is never made fails at the end of the
+** run and takes away what it alone made. A parent it made stays when a
+** later line of its group, done, built on it (an occurrence of its own),
+** with the view revision that holds that occurrence: the later line keeps
+** what it did, its rows and counts as the store holds them. A later line
+** of another parent leaves the held line's parent to go whole. */
+TEST_F(OwnStepFoundUpdates, ALineHeldForAProcessNeverMadeLeavesLaterLinesOfItsGroupTheirWork) {
+  const std::string header =
+      "CREATE ITEMS = ON\n"
+      "!~ItemID~RevID~ChildID~ChildRev~Qty~WFProcessName~WFProcessTpl~WFInitiate\n";
+  const struct {
+    const char *what, *held, *later;
+    std::vector<std::string> removed_items; /* of the held line's row */
+    bool parent_stays;
+    const char *structure_of_later; /* the later line's parent */
+    std::string items, occs;        /* the counts of Items and Occs CREATED */
+  } cases[] = {
+      {"held line with a child", "P-9~A~C-1~A~1~W-5~Review~NO\n", "P-9~A~C-2~A~1~~~\n", {"C-1"},
+       true, "P-9", "Successfully: [2], Failed: [1], Errors: [0]",
+       "Successfully: [1], Failed: [1], Errors: [0]"},
+      {"held line naming only its parent", "P-9~A~~~~W-5~Review~NO\n", "P-9~A~C-2~A~1~~~\n", {},
+       true, "P-9", "Successfully: [2], Failed: [0], Errors: [0]",
+       "Successfully: [1], Failed: [0], Errors: [0]"},
+      {"later line of another parent", "P-9~A~C-1~A~1~W-5~Review~NO\n", "R-3~A~C-2~A~1~~~\n",
+       {"C-1", "P-9"}, false, "R-3", "Successfully: [1], Failed: [2], Errors: [0]",
+       "Successfully: [1], Failed: [1], Errors: [0]"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(seed());
+    write("data.txt", header + c.held + c.later);
+    ASSERT_EQ(run("-m=BOM -bf=parent_child -i=data.txt"), 0) << out << err;
+    std::string held_row;
+    for (const std::string &row : qor_test::result_rows(out))
+      if (row.rfind("Review W-5 WF PROCESS NOT CREATED", 0) == 0) held_row = row;
+    ASSERT_FALSE(held_row.empty()) << out;
+    size_t removed = 0;
+    for (size_t at = held_row.find("ITEM REMOVED"); at != std::string::npos;
+         at = held_row.find("ITEM REMOVED", at + 1))
+      removed++;
+    EXPECT_EQ(removed, c.removed_items.size()) << held_row;
+    EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
+    EXPECT_EQ(read("data.rep"), header.substr(header.find('!')) + c.held) << out;
+    EXPECT_EQ(summary_row(out, "Items", "CREATED"), "Items CREATED - " + c.items) << out;
+    EXPECT_EQ(summary_row(out, "Occs", "CREATED"), "Occs CREATED - " + c.occs) << out;
+    read_store();
+    for (const std::string &id : c.removed_items) EXPECT_EQ(item(id.c_str()), NULLTAG) << id;
+    EXPECT_EQ(item("P-9") != NULLTAG, c.parent_stays);
+    ASSERT_NE(item("C-2"), NULLTAG);
+    const std::vector<tag_t> occurrences =
+        qor_test::structure_occurrences(c.structure_of_later, "view");
+    ASSERT_EQ(occurrences.size(), 1u);
+    EXPECT_EQ(qor_test::tag_value(occurrences[0], "child_item"), item("C-2"));
+    EXPECT_TRUE(qor_test::objects_named("W-5", "Job").empty());
+    ITK_exit_module(TRUE);
+  }
+}
