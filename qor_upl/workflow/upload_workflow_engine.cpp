@@ -1142,6 +1142,17 @@ static void write_process_row_undone(const char *pszIndent, const char *pszWord)
   QOR_UPL_write_line();
 }
 
+/* The process went back: it is pending again, with the first iTargets
+** and iRefs entries of its lists, those of the lines that wait for it. */
+static void pend_process_again(wf_driver_t *pDriver, int iTargets, int iRefs) {
+  QOR_UPL_WF_data_t *pwfData = &pDriver->wfData;
+  pDriver->iReleasedOnLine = 0;
+  pwfData->tWFProcess = pwfData->tRootTask = NULLTAG;
+  pwfData->iProcessPending = 1;
+  keep_first_entries(&pwfData->ptTargets, &pwfData->iTargetsAdded, iTargets);
+  keep_first_entries(&pwfData->ptReferences, &pwfData->iRefsAdded, iRefs);
+}
+
 void QOR_UPL_WF_forget_process_undone(const char *pszIndent) {
   write_process_row_undone(pszIndent, "OBJECT REMOVED");
   wf_driver_t *pDriver = &sItemsDriver;
@@ -1162,22 +1173,14 @@ void QOR_UPL_WF_forget_process_undone(const char *pszIndent) {
   pDriver->iGroupReleasedOnLine = 0;
   if (!vBefore.empty()) {
     pDriver->vHeld.insert(pDriver->vHeld.begin(), vBefore.begin(), vBefore.end());
-    pDriver->iReleasedOnLine = 0;
-    pwfData->tWFProcess = pwfData->tRootTask = NULLTAG;
-    pwfData->iProcessPending = 1;
-    keep_first_entries(&pwfData->ptTargets, &pwfData->iTargetsAdded, pDriver->iGroupTargets);
-    keep_first_entries(&pwfData->ptReferences, &pwfData->iRefsAdded, pDriver->iGroupRefs);
+    pend_process_again(pDriver, pDriver->iGroupTargets, pDriver->iGroupRefs);
     return;
   }
   if (pDriver->iReleasedOnLine == giLineCount) {
     /* the process carried the objects of lines held for it: they wait for
     ** it again, without this line's, and a later line of the name makes it
     ** (or, when none does, they fail at the end of the run) */
-    pDriver->iReleasedOnLine = 0;
-    pwfData->tWFProcess = pwfData->tRootTask = NULLTAG;
-    pwfData->iProcessPending = 1;
-    keep_first_entries(&pwfData->ptTargets, &pwfData->iTargetsAdded, pDriver->iTargetsAtLineStart);
-    keep_first_entries(&pwfData->ptReferences, &pwfData->iRefsAdded, pDriver->iRefsAtLineStart);
+    pend_process_again(pDriver, pDriver->iTargetsAtLineStart, pDriver->iRefsAtLineStart);
     return;
   }
   QOR_UPL_WF_forget_process(pwfData);
