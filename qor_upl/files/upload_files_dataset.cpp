@@ -518,17 +518,11 @@ static int siFolderCellIsDataset = 0;
 ** folder already (tCandidate: the found dataset, NULLTAG for a new one).
 ** 1 when refused. */
 static int refuse_folder_not_filed(const QOR_DS_dataset_data_t *pdd, tag_t tCandidate) {
-  int iColumn = QOR_UPL_FL_given_folder_column();
-  if (!siFolderCellIsDataset || iColumn == 0) return 0;
+  if (!siFolderCellIsDataset || QOR_UPL_FL_given_folder_column() == 0) return 0;
   if (tCandidate == NULLTAG && pdd->ParentTag == NULLTAG) return 0;
   if (QOR_UPL_FL_folder_cell_holds(tCandidate)) return 0;
-  std::snprintf(gszErrorText, sizeof gszErrorText,
-                "The dataset [%.200s] is %s and not filed by this line: the value of %.64s is "
-                "ignored!",
-                pdd->DatasetName, tCandidate != NULLTAG ? "found" : "attached to its parent",
-                gaszFieldNames[iColumn]);
-  QOR_UPL_store_error(gszErrorText);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FOLDER IGNORED", QOR_UPL_STORE_LIST);
+  QOR_UPL_FL_refuse_folder_cell("dataset", pdd->DatasetName,
+                                tCandidate != NULLTAG ? "found" : "attached to its parent");
   return 1;
 }
 

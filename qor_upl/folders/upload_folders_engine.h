@@ -60,6 +60,11 @@ int QOR_UPL_FL_given_folder_column(void);
 ** line names no such folder, the folder is not there or its contents
 ** cannot be read (a failed search is an error of the line). */
 bool QOR_UPL_FL_folder_cell_holds(tag_t tObject);
+/* Refuses the line's Folder cell that no object of the line takes: the
+** error "The <what> [<name>] is <how> and not filed by this line: the
+** value of <column> is ignored!" and the word FOLDER IGNORED in the status
+** column of the current row (not written). */
+void QOR_UPL_FL_refuse_folder_cell(const char *pszWhat, const char *pszName, const char *pszHow);
 /* The status of a link into the user's Newstuff folder: the already-there
 ** answer is success (taken off the error stack); any other failure is
 ** recorded. 0 when the object is in the Newstuff folder. */

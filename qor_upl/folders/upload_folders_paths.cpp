@@ -290,6 +290,17 @@ bool QOR_UPL_FL_folder_cell_holds(tag_t tObject) {
   return bHeld;
 }
 
+void QOR_UPL_FL_refuse_folder_cell(const char *pszWhat, const char *pszName, const char *pszHow) {
+  int iColumn = QOR_UPL_FL_line_folder_column();
+  char szText[QOR_UPL_ERROR_TEXT_SIZE];
+  std::snprintf(szText, sizeof szText,
+                "The %.32s [%.260s] is %.64s and not filed by this line: the value of %.64s is "
+                "ignored!",
+                pszWhat, pszName, pszHow, iColumn > 0 ? gaszFieldNames[iColumn] : "Folder");
+  QOR_UPL_store_error(szText);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FOLDER IGNORED", QOR_UPL_STORE_LIST);
+}
+
 int QOR_UPL_FL_file_new_object(tag_t tObject, char **ppszFolder) {
   QOR_TRACE_ENTER("QOR_UPL_FL_file_new_object");
   char szNotes[QOR_UPL_COLUMN_SIZE];

@@ -352,14 +352,9 @@ static int refuse_folder_not_filed(const QOR_UPL_form_data_t *pformData) {
   if (!pformData->iFolderCellIsForm || iColumn == 0) return 0;
   if (pformData->tForm == NULLTAG && pformData->tParent == NULLTAG) return 0;
   if (QOR_UPL_FL_folder_cell_holds(pformData->tForm)) return 0;
-  std::snprintf(gszErrorText, sizeof gszErrorText,
-                "The form [%s] is %s and not filed by this line: the value of %s is ignored!",
-                pformData->szFormName,
-                pformData->tForm != NULLTAG ? "found" : "attached to its parent",
-                gaszFieldNames[iColumn]);
-  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_FL_refuse_folder_cell("form", pformData->szFormName,
+                                pformData->tForm != NULLTAG ? "found" : "attached to its parent");
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FOLDER IGNORED", QOR_UPL_STORE_LIST);
   return -1;
 }
 

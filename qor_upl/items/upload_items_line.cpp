@@ -672,13 +672,7 @@ static bool folder_cell_not_taken(const item_line_t *pil) {
 ** FOLDER IGNORED in the row, which is written. 1 when refused. */
 static int refuse_folder_of_found_item(item_line_t *pil) {
   if (!folder_cell_not_taken(pil)) return 0;
-  char szText[QOR_UPL_ERROR_TEXT_SIZE];
-  std::snprintf(szText, sizeof szText,
-                "The item [%.260s] is found and not filed by this line: the value of %.64s is "
-                "ignored!",
-                pil->pidItem->ItemID, gaszFieldNames[QOR_UPL_FL_given_folder_column()]);
-  QOR_UPL_store_error(szText);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FOLDER IGNORED", QOR_UPL_STORE_LIST);
+  QOR_UPL_FL_refuse_folder_cell("item", pil->pidItem->ItemID, "found");
   QOR_UPL_write_line();
   return 1;
 }
