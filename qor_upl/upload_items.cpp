@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "files/upload_files_engine.h"
+#include "folders/upload_folders_engine.h"
 #include "items/upload_items_internal.h"
 #include "qor_lib_lists.h"
 #include "qor_lib_strings.h"
@@ -183,12 +184,22 @@ static void write_refused_rev_row(const char *pszItemID, tag_t tRev, const std::
   QOR_UPL_write_line();
 }
 
+/* Whether the line's Folder cell asks a found item of the items mode to
+** go into the line's folder, which only the item the line makes does: a
+** found item not in that folder already. */
+static bool folder_cell_not_taken_by(tag_t tItem) {
+  return geMode == QOR_UPL_MODE_ITEMS && QOR_UPL_FL_given_folder_column() != 0 &&
+         !QOR_UPL_FL_folder_cell_holds(tItem);
+}
+
 /* Found items that do not hold the line's values refuse the line before
 ** any found item is touched: a row for each of them with the error naming
 ** the columns (the revision's in a row of its own). So does every found
 ** item when the line takes no revision but gives revision values, which
 ** no step would take. A column the line's revision update takes is no
-** refusal of the item. The number of items refused. */
+** refusal of the item, nor is a Folder cell, which only the line's new
+** item takes, on a found item already in that folder. The number of items
+** refused. */
 static int refuse_values_of_found_items(int iCount, const tag_t *ptItems,
                                         const QOR_UPL_create_options_t *pco, int iBaseIndent) {
   if (!QOR_UPL_ITEMS_checks_values_held()) return 0;
@@ -202,7 +213,9 @@ static int refuse_values_of_found_items(int iCount, const tag_t *ptItems,
   int iRefused = 0;
   for (int i = 0; i < iCount; i++) {
     found_item_refusal_t refusal = values_refused_by_found_item(ptItems[i], pco, bRevCells);
-    if (refusal.sItem.empty() && refusal.sRev.empty() && sNoRevColumns.empty()) continue;
+    bool bFolder = folder_cell_not_taken_by(ptItems[i]);
+    if (refusal.sItem.empty() && refusal.sRev.empty() && sNoRevColumns.empty() && !bFolder)
+      continue;
     gpolOutputLine->iIndent = iBaseIndent;
     QOR_UPL_clear_line();
     std::snprintf(gszMsg, sizeof gszMsg, "Item %d/%d", i + 1, iCount);
@@ -215,6 +228,7 @@ static int refuse_values_of_found_items(int iCount, const tag_t *ptItems,
     if (!refusal.sItem.empty())
       QOR_UPL_ITEMS_refuse_values_not_held(odItem.szItemID, nullptr, refusal.sItem);
     if (!sNoRevColumns.empty()) refuse_values_without_revision(sNoRevColumns);
+    if (bFolder) QOR_UPL_FL_refuse_folder_cell("item", odItem.szItemID, "found");
     QOR_UPL_write_line();
     if (!refusal.sRev.empty())
       write_refused_rev_row(odItem.szItemID, refusal.tRev, refusal.sRev, iBaseIndent + 1);

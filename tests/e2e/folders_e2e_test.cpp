@@ -539,6 +539,13 @@ TEST_F(FoldersUpload, AFolderCellOnAnItemTheLineDoesNotMakeIsRefused) {
     EXPECT_TRUE(has(out, "Finished with [1] error(s)!")) << out;
     EXPECT_EQ(qor_test::count_of(out, "FOLDER IGNORED"), c.folder_ignored) << out;
   }
+  /* items found by name: each one not in the folder is refused */
+  const std::string by_name = "!~ItemID~RevID~Name~Folder\n";
+  write("data.txt", "SEARCH FOR ITEMS BY = NAME:Name\n" + by_name + "~A~D-1~FX\n~A~F-1~FX\n");
+  ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), by_name + "~A~D-1~FX\n") << out;
+  EXPECT_TRUE(has(read("data.log"), "[3, 2] " + found)) << read("data.log");
+  EXPECT_EQ(qor_test::count_of(out, "FOLDER IGNORED"), 1u) << out;
   read_store();
   EXPECT_EQ(tree(folder_of("admin", "FX")), "F-1[Item],N-1[Item],N-2[Item],N-3[Item],N-4[Item],"
                                             "N-5[Item]");
