@@ -80,10 +80,12 @@ static int get_line_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMa
 }
 
 /* A line that failed after its item step takes away the item or revision
-** the step made (its own row, counted as not made), and is remembered. */
+** the step made (its own row, counted as not made), and is remembered.
+** Called once the line's mark has ended: what went back with the store
+** gets its row, only what the store kept goes by its own removal. */
 static void remove_made_of_failed_line(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
   if (!giLineRepeated || (pMade->tItem == NULLTAG && pMade->tRev == NULLTAG)) return;
-  if (QOR_UPL_ITEMS_remove_made(pidItem, pMade) == 0)
+  if (QOR_UPL_ITEMS_take_back_made(pidItem, pMade) == 0)
     svRemovedLineCells = QOR_UPL_identifier_line_cells();
 }
 
@@ -271,10 +273,11 @@ int create_identifiers(void) {
   int iItemStatus = get_line_item(&idItem, &made);
   if (idItem.ItemID[0] != '\0' && idItem.ItemTag != NULLTAG && iItemStatus == 0)
     process_identifier(&idItem, &request);
-  remove_made_of_failed_line(&idItem, &made);
   /* a failed line leaves the item and process it found as they were, each
-  ** update taken back in a row of its own */
+  ** update taken back in a row of its own; the store goes back first, as a
+  ** process the line made holds the item it made */
   if (bFoundWork) QOR_UPL_ITEMS_end_found_work(giLineRepeated);
+  remove_made_of_failed_line(&idItem, &made);
   restore_indent(&indent);
   QOR_TRACE_LEAVE();
   return 0;
