@@ -248,6 +248,14 @@ std::vector<int> QOR_UPL_ITEMS_search_key_columns(void);
 int QOR_UPL_ITEMS_refuse_values_left_as_is(const QOR_UPL_item_data_t *pidItem,
                                            const QOR_UPL_items_made_t *pMade,
                                            const char *pszLabel);
+/* The same for the RevSeqID cell alone, for a mode whose other item and
+** revision cells its header already keeps to what its search reads: the
+** revision found or made (pMade) and used as it is is refused when it is
+** not at the sequence the cell names. The refused objects' bits as
+** above; 0 when it holds the cell, or the line gives none. */
+int QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(const QOR_UPL_item_data_t *pidItem,
+                                            const QOR_UPL_items_made_t *pMade,
+                                            const char *pszLabel);
 /* The same for an object of another kind (a folder, dataset, form,
 ** context; pszWhat names its kind, pszName the object) that a mode's
 ** search found and uses as it is: the line's item and revision cells are

@@ -472,6 +472,14 @@ static void refuse_left_as_is(const char *pszWhat, const char *pszName, bool bMa
   QOR_UPL_store_error(szText);
 }
 
+/* The same for the record's revision, named "<item id> / <rev id>". */
+static void refuse_rev_left_as_is(const QOR_UPL_item_data_t *pidItem, bool bMade,
+                                  const std::string &sColumns) {
+  char szName[2 * QOR_UPL_ITEM_TEXT_SIZE + 4];
+  qor_join_texts(szName, sizeof szName, {pidItem->ItemID, " / ", pidItem->RevID});
+  refuse_left_as_is("revision", szName, bMade, sColumns);
+}
+
 /* The note of the objects refused, once per word: "VALUES IGNORED
 ** (<label> FOUND)" or "(<label> MADE)". */
 static void note_left_as_is(const char *pszLabel, bool bFoundRefused, bool bMadeRefused) {
@@ -506,16 +514,30 @@ int QOR_UPL_ITEMS_refuse_values_left_as_is(const QOR_UPL_item_data_t *pidItem,
   }
   bool bItemRefused = !notHeld.sItem.empty(), bRevRefused = !notHeld.sRev.empty();
   if (bItemRefused) refuse_left_as_is("item", pidItem->ItemID, bItemMade, notHeld.sItem);
-  if (bRevRefused) {
-    char szName[2 * QOR_UPL_ITEM_TEXT_SIZE + 4];
-    qor_join_texts(szName, sizeof szName, {pidItem->ItemID, " / ", pidItem->RevID});
-    refuse_left_as_is("revision", szName, bRevMade, notHeld.sRev);
-  }
+  if (bRevRefused) refuse_rev_left_as_is(pidItem, bRevMade, notHeld.sRev);
   note_left_as_is(pszLabel, (bItemRefused && !bItemMade) || (bRevRefused && !bRevMade),
                   (bItemRefused && bItemMade) || (bRevRefused && bRevMade));
   QOR_TRACE_LEAVE();
   return (bItemRefused ? QOR_UPL_ITEMS_REFUSED_ITEM : 0) |
          (bRevRefused ? QOR_UPL_ITEMS_REFUSED_REV : 0);
+}
+
+int QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(const QOR_UPL_item_data_t *pidItem,
+                                            const QOR_UPL_items_made_t *pMade,
+                                            const char *pszLabel) {
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_refuse_rev_seq_left_as_is");
+  /* the mode's header keeps the column the revision's: no object of the
+  ** mode's own takes it */
+  const char *pszCell = cell_of(rev_pos.RevSeqID);
+  const bool bRevMade = pMade->tItem != NULLTAG || pMade->tRev != NULLTAG;
+  const bool bRefused =
+      pidItem->RevTag != NULLTAG && pszCell != nullptr && !holds_rev_seq(pidItem->RevTag, pszCell);
+  if (bRefused) {
+    refuse_rev_left_as_is(pidItem, bRevMade, QOR_UPL_held_column_names({rev_pos.RevSeqID}));
+    note_left_as_is(pszLabel, !bRevMade, bRevMade);
+  }
+  QOR_TRACE_LEAVE();
+  return bRefused ? QOR_UPL_ITEMS_REFUSED_REV : 0;
 }
 
 int QOR_UPL_ITEMS_refuse_values_of_other_object(tag_t tObject, const char *pszWhat,

@@ -1497,8 +1497,9 @@ static void drop_parents(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
 
 /* The primary class under the line's parents; a failed search, no parent,
 ** a parent cell the search did not read, an item of another type than the
-** line names, or several parents under RELATION MULTI PARENT OPTION NONE
-** end the line with an error instead. */
+** line names, a revision at another sequence than it names, or several
+** parents under RELATION MULTI PARENT OPTION NONE end the line with an
+** error instead. */
 static void process_with_parents(QOR_UPL_POM_class_data_t *ppom, QOR_UPL_OBJ_gen_obj_data_t *pgen,
                                  int iStatus) {
   if (iStatus != 0) {
@@ -1524,6 +1525,10 @@ static void process_with_parents(QOR_UPL_POM_class_data_t *ppom, QOR_UPL_OBJ_gen
   ** cell names, when it has another, is not taken */
   if (pgen->iItemIDField > 0 && gaszFields[pgen->iItemIDField][0] != '\0' &&
       QOR_UPL_ITEMS_refuse_other_item_type(pgen->idItem.ItemTag, pgen->idItem.ItemID) != 0)
+    return;
+  /* nor is its revision brought to the sequence its RevSeqID cell names:
+  ** one at another sequence does not hold the cell */
+  if (QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(&pgen->idItem, &pgen->madeItem, "PARENT") != 0)
     return;
   if (pgen->iObjectCount > 1 && giRelMultiParentOption == 0) {
     store_column_f(QOR_UPL_COL_STATUS, "TOO MANY PARENTS [%d]", pgen->iObjectCount);

@@ -603,10 +603,11 @@ TEST_F(PomUpload, ObjectsAwayFromTheParentAndSeveralParents) {
 /* A parent cell the line's search did not read (an owner or group where
 ** the parent is looked for below the item of the line's id, a relation
 ** where it is looked for in the workspace, a name with no type beside the
-** id), or an item type the item of the id does not have, refuses the line
-** before anything is made: the line is repeated, a parent item its search
-** made goes again, and nothing is pasted. The same cells where the search
-** reads them are taken. */
+** id), an item type the item of the id does not have, or a revision
+** sequence its revision is not at (found or made, no sequence is made),
+** refuses the line before anything is made: the line is repeated, a
+** parent item its search made goes again, and nothing is pasted. The same
+** cells where the search reads them are taken. */
 TEST_F(PomUpload, AParentCellTheSearchDidNotReadRefusesTheLine) {
   write("items.txt", "!~ItemID~RevID~Name\nH-1~A~Holder\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out;
@@ -616,10 +617,12 @@ TEST_F(PomUpload, AParentCellTheSearchDidNotReadRefusesTheLine) {
       << out;
   const std::string header =
       "!~ItemID~ParentType~ParentName~ParentOwner~ParentGroup~ParentRelation~PomDoc:doc_code.KEY\n";
+  static const char kSeqHeader[] = "!~ItemID~RevID~RevSeqID~PomDoc:doc_code.KEY\n";
   const struct {
     const char *options, *line, *code;
     const char *error;             /* null: taken */
-    const char *parent = nullptr;  /* taken: below the item H-1 or the document P-1 */
+    const char *parent = nullptr;  /* taken: below the item H-1, the document P-1, or the
+                                   ** revision H-1/A or H-8/A */
     const char *note = "VALUES IGNORED (NOT SEARCHED BY)"; /* refused */
     const char *own_header = nullptr;                      /* null: the header above */
   } cases[] = {
@@ -638,6 +641,20 @@ TEST_F(PomUpload, AParentCellTheSearchDidNotReadRefusesTheLine) {
       {"", "H-1~Document~D-8", "D-8", "The item [H-1] already exists as a [Item] item", nullptr,
        "Item already exists as type 'Item'!", "!~ItemID~ItemType~PomDoc:doc_code.KEY\n"},
       {"", "H-1~Item~D-9", "D-9", nullptr, "H-1", "", "!~ItemID~ItemType~PomDoc:doc_code.KEY\n"},
+      /* nor is its revision brought to the sequence the line names: one at
+      ** another sequence (H-1/A is at 1) refuses the line, found or made */
+      {"", "H-1~A~7~D-10", "D-10",
+       "The revision [H-1 / A] is found and left as it is: the values of RevSeqID are ignored!",
+       nullptr, "VALUES IGNORED (PARENT FOUND)", kSeqHeader},
+      {"", "H-1~A~zz~D-11", "D-11",
+       "The revision [H-1 / A] is found and left as it is: the values of RevSeqID are ignored!",
+       nullptr, "VALUES IGNORED (PARENT FOUND)", kSeqHeader},
+      {"CREATE ITEMS = ON\n", "H-9~A~2~D-12", "D-12",
+       "The revision [H-9 / A] is made and left as it is: the values of RevSeqID are ignored!",
+       nullptr, "VALUES IGNORED (PARENT MADE)", kSeqHeader},
+      {"", "H-1~A~1~D-13", "D-13", nullptr, "H-1/A", "", kSeqHeader},
+      {"", "H-1~A~~D-14", "D-14", nullptr, "H-1/A", "", kSeqHeader},
+      {"CREATE ITEMS = ON\n", "H-8~A~1~D-15", "D-15", nullptr, "H-8/A", "", kSeqHeader},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
@@ -665,6 +682,14 @@ TEST_F(PomUpload, AParentCellTheSearchDidNotReadRefusesTheLine) {
               c.parent != nullptr && std::string(c.parent) == "H-1" ? 1 : 0);
     EXPECT_EQ(std::count(below_doc.begin(), below_doc.end(), doc),
               c.parent != nullptr && std::string(c.parent) == "P-1" ? 1 : 0);
+    for (const char *item : {"H-1", "H-8"}) {
+      if (item_of_id(item) == NULLTAG) continue;
+      const tag_t rev = latest_rev_of(item_of_id(item));
+      std::vector<tag_t> below_rev = related_objects(rev, "ZANO_specification");
+      EXPECT_EQ(std::count(below_rev.begin(), below_rev.end(), doc),
+                c.parent != nullptr && std::string(c.parent) == std::string(item) + "/A" ? 1 : 0);
+      EXPECT_EQ(number(rev, "sequence_id"), 1) << item; /* no sequence is made */
+    }
     ITK_exit_module(TRUE);
   }
 }
