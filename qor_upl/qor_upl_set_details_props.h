@@ -118,6 +118,10 @@ bool QOR_UPL_code_names_class_or_type(const char *pszCode);
 ** such objects, or in brackets a class the kind's class is or is below, or
 ** one below it. The look-ups are quiet. */
 bool QOR_UPL_code_may_name_kind(const char *pszCode, const char *pszObjTypeCode);
+/* The same for objects of the class pszKindClass or a class below it: the
+** class itself or one below it, a type stored in such a class, or in
+** brackets a class it is or is below, or one below it. */
+bool QOR_UPL_code_may_name_class(const char *pszCode, const char *pszKindClass);
 /* Stops the run at the header, naming the first colon column whose code
 ** names nothing: no kind of object of the general properties ("I", "R",
 ** "DSET" ...), none of the mode's own codes (papszOwnCodes, ended by null;

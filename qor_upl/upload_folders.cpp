@@ -20,6 +20,7 @@
 #include "qor_upl_data_file.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_field_props.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
 #include "qor_upl_logout.h"
@@ -28,6 +29,7 @@
 #include "qor_upl_module_settings.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "velmora/emh.h"
 #include "velmora/wsom.h"
@@ -177,6 +179,23 @@ static void stop_at_plain_columns_not_read(void) {
   QOR_UPL_stop_at_plain_columns_not_read(viRead, pszMode, pszWhy);
 }
 
+/* A colon column is read by a line of the folder modes only when it may
+** name a folder: the new folders of the line's path take their FL:
+** properties (or those of the folder's class, a folder type, a class in
+** brackets a folder may be of). Any other colon column (an item's, a
+** revision's, a dataset's) would be ignored on every line: the header
+** stops the run, naming the first. */
+static void stop_at_colon_columns_not_read(void) {
+  const char *pszMode = gpszMode != nullptr ? gpszMode : "FOLDER";
+  const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  for (int i = 0; i < gplColonFieldsList.count; i++) {
+    const char *pszCode = pacfFields[i].obj_type_code;
+    if (std::strcmp(pszCode, "FL") == 0 || QOR_UPL_code_may_name_class(pszCode, "Folder")) continue;
+    QOR_UPL_stop_at_unused_column(gaszFieldNames[pacfFields[i].pos], pacfFields[i].pos, pszMode,
+                                  "a line sets properties of the new folders of its path only");
+  }
+}
+
 /* Loading folders needs the bypass; a run without a folder source, top
 ** folder or folder type stops here, as does a column no line reads. */
 int check_fields_folders(void) {
@@ -184,6 +203,7 @@ int check_fields_folders(void) {
   QOR_UPL_request_bypass("Folder Load requires bypass.");
   QOR_UPL_run_module_checks(saFolderChecks, COUNT_OF(saFolderChecks));
   stop_at_plain_columns_not_read();
+  stop_at_colon_columns_not_read();
   QOR_TRACE_LEAVE();
   return 0;
 }

@@ -315,7 +315,10 @@ bool QOR_UPL_code_names_class_or_type(const char *pszCode) {
 bool QOR_UPL_code_may_name_kind(const char *pszCode, const char *pszObjTypeCode) {
   if (std::strcmp(pszCode, pszObjTypeCode) == 0) return true;
   const char *pszKindClass = QOR_UPL_kind_class_of_code(pszObjTypeCode);
-  if (pszKindClass == nullptr) return false;
+  return pszKindClass != nullptr && QOR_UPL_code_may_name_class(pszCode, pszKindClass);
+}
+
+bool QOR_UPL_code_may_name_class(const char *pszCode, const char *pszKindClass) {
   size_t iLength = std::strlen(pszCode);
   if (pszCode[0] == '(') {
     /* the class in brackets and those below it: every object of the kind

@@ -818,6 +818,12 @@ TEST_F(FoldersUpload, ColumnsNoLineReadsStopTheRunAtTheHeader) {
       {"FOLDER_INSERT", "!~ItemID~Folder~FolderContents\nD-1~Fx~Fy\n", "FolderContents", 3},
       {"FOLDER_CREATE", "TOP FOLDER = T\n!~Folder~ItemID\nFx~D-1\n", "ItemID", 2},
       {"FOLDER_CREATE", "TOP FOLDER = T\n!~Folder~FolderDesc~Desc\nFx~d~e\n", "Desc", 3},
+      /* colon columns: only those that may name a folder are read */
+      {"FOLDER_INSERT", "!~ItemID~Folder~I:object_desc\nD-1~Fx~changed\n", "I:object_desc", 3},
+      {"FOLDER_INSERT", "!~ItemID~FL:object_desc~Folder~R:object_desc\nD-1~d~Fx~changed\n",
+       "R:object_desc", 4},
+      {"FOLDER_CREATE", "TOP FOLDER = T\n!~Folder~DSET:object_desc\nFx~changed\n",
+       "DSET:object_desc", 2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.data);
@@ -836,6 +842,21 @@ TEST_F(FoldersUpload, ColumnsNoLineReadsStopTheRunAtTheHeader) {
   ASSERT_EQ(AOM_ask_value_string(item_of_id("D-1"), "object_name", &name), 0);
   EXPECT_STREQ(name, "Original");
   MEM_free(name);
+  char *desc = nullptr;
+  ASSERT_EQ(AOM_ask_value_string(item_of_id("D-1"), "object_desc", &desc), 0);
+  EXPECT_STRNE(desc, "changed");
+  MEM_free(desc);
+  ITK_exit_module(TRUE);
+
+  /* a new folder of the line takes the FL: columns, by code or by class */
+  write("fl.txt", "!~ItemID~Folder~FL:object_desc~(Folder):owning_group\nD-1~Fz~zdesc~\n");
+  ASSERT_EQ(run("-i=fl.txt -m=FOLDER_INSERT"), 0) << out << err;
+  EXPECT_EQ(read("fl.rep"), "") << out;
+  read_store();
+  ASSERT_EQ(AOM_ask_value_string(folder_of("admin", "Fz"), "object_desc", &desc), 0);
+  EXPECT_STREQ(desc, "zdesc");
+  MEM_free(desc);
+  EXPECT_EQ(tree(folder_of("admin", "Fz")), "D-1[Item]");
   ITK_exit_module(TRUE);
 
   /* the columns a line reads: the item goes into its folder */
