@@ -1215,6 +1215,8 @@ int QOR_UPL_FILES_process_dataset(QOR_UPL_item_data_t *pidItem, int iKind) {
   request.pszUpdateOption = "UPDATE DATASET";
   request.iMarkWork = 1;
   request.iFormColumnsOfLine = 1;
+  /* a parent item the search made took the Folder cell: it is not the dataset's */
+  request.iFolderCellIsDataset = pMade == nullptr || pMade->made.tItem == NULLTAG;
   QOR_UPL_FILES_get_parent_object(pidItem, &request);
   if (QOR_UPL_FILES_refuse_missing_parent(&request)) return -1;
   if (request.tParent != NULLTAG) gpolOutputLine->iIndent++;

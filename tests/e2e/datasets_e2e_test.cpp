@@ -1031,7 +1031,7 @@ TEST_F(DatasetsUpload, ANewDatasetThatCannotBeFiledIsRemovedAgain) {
 ** column before its dataset is made or changed, and repeated; a found
 ** dataset already in that folder asks for nothing. */
 TEST_F(DatasetsUpload, AFolderCellThatFilesNoDatasetIsRefused) {
-  write("items.txt", "!~ItemID~RevID\nD-1~A\n");
+  write("items.txt", "!~ItemID~RevID~Name\nD-1~A~Gear\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out;
   const std::string header = "!~ItemID~RevID~DsetName~DsetType~DsetDesc~Folder\n";
   const std::string attached = "is attached to its parent and not filed by this line: the value of "
@@ -1041,6 +1041,7 @@ TEST_F(DatasetsUpload, AFolderCellThatFilesNoDatasetIsRefused) {
     const char *what, *options, *lines, *refused;
     std::vector<std::string> errors;
     size_t folder_ignored; /* rows with the word (not the reuse of a line refused) */
+    const char *own_header = nullptr; /* null: the header above */
   } cases[] = {
       {"new datasets", "CREATE DATASET = ON\nCREATE ITEMS = ON\n",
        "D-1~A~nfo~TextDoc~~FX\n"
@@ -1059,11 +1060,16 @@ TEST_F(DatasetsUpload, AFolderCellThatFilesNoDatasetIsRefused) {
        "D-1~A~nfo3~TextDoc~changed~FX\n~~loose~TextDoc~changed~FZ\n",
        {"[4, 2] The dataset [nfo3] " + found, "[6, 3] The dataset [loose] " + found},
        2},
+      {"items searched by name", "SEARCH FOR ITEMS BY = NAME:Name\nCREATE DATASET = ON\n",
+       "~A~Gear~nfo~TextDoc~FX\n", "~A~Gear~nfo~TextDoc~FX\n",
+       {"[4, 2] The dataset [nfo] " + attached}, 1,
+       "!~ItemID~RevID~Name~DsetName~DsetType~Folder\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(upload(c.options + header + c.lines), 0) << out << err;
-    EXPECT_EQ(repeat_file(), header + c.refused) << out;
+    const std::string head = c.own_header != nullptr ? c.own_header : header;
+    ASSERT_EQ(upload(c.options + head + c.lines), 0) << out << err;
+    EXPECT_EQ(repeat_file(), head + c.refused) << out;
     const std::string log = read("data.log");
     for (const std::string &error : c.errors) EXPECT_TRUE(contains(log, error)) << error << log;
     EXPECT_EQ(count_of(out, "FOLDER IGNORED"), c.folder_ignored) << out;
