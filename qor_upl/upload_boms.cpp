@@ -363,6 +363,9 @@ static void take_back_group(void) {
   }
   QOR_UPL_end_summary_counts(sWholeGroup.iKeptCounts, TRUE);
   giParentBvrChanges = sWholeGroup.iBvrChanges;
+  /* a line of the group held for a process still to be made went back
+  ** with it: it waits no more */
+  QOR_UPL_WF_release_group_held_lines();
   /* what the lines made is gone: the next child is looked up afresh */
   init_item_data(&ps->idChild);
   ps->iLastChildStatus = 0;

@@ -1215,6 +1215,25 @@ void QOR_UPL_WF_end_line_group(void) {
   QOR_UPL_write_waiting_copies();
 }
 
+void QOR_UPL_WF_release_group_held_lines(void) {
+  wf_driver_t *pDriver = &sItemsDriver;
+  if (!pDriver->bGroupOpen) return;
+  std::vector<wf_held_line_t> &vHeld = pDriver->vHeld;
+  const int iFirst = pDriver->iGroupFirstLine;
+  const auto itGroup =
+      std::remove_if(vHeld.begin(), vHeld.end(),
+                     [iFirst](const wf_held_line_t &held) { return held.iLineNumber >= iFirst; });
+  if (itGroup == vHeld.end()) return;
+  vHeld.erase(itGroup, vHeld.end());
+  /* the entries the group's lines added lie beyond those of the lines before it */
+  QOR_UPL_WF_data_t *pwfData = &pDriver->wfData;
+  keep_first_entries(&pwfData->ptTargets, &pwfData->iTargetsAdded, pDriver->iGroupTargets);
+  keep_first_entries(&pwfData->ptReferences, &pwfData->iRefsAdded, pDriver->iGroupRefs);
+  if (vHeld.empty()) QOR_UPL_release_kept_links_before(giLineCount + 1);
+  /* the copies of lines that waited for them follow them */
+  QOR_UPL_write_waiting_copies();
+}
+
 void QOR_UPL_WF_write_found_process_undone_row(const char *pszIndent) {
   write_process_row_undone(pszIndent, "UPDATE UNDONE");
 }

@@ -150,6 +150,12 @@ void QOR_UPL_WF_start_line_group(void);
 /* The group ends: the lines held for a process made in it that stayed
 ** are settled (stored with it). */
 void QOR_UPL_WF_end_line_group(void);
+/* The group went back whole before its process was made: the lines of
+** the group held for it wait no more (they are in the repeat file with
+** the group, and what they made went back with the store), and the
+** pending lists keep only the objects of the lines held before the group,
+** which wait on. */
+void QOR_UPL_WF_release_group_held_lines(void);
 /* The row of the process the service found for the current line, whose
 ** change went back with the line: its template as type, its name as name
 ** (each after pszIndent), "UPDATE UNDONE". */

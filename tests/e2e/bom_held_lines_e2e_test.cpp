@@ -1,0 +1,77 @@
+/* BOM lines that wait for a workflow process a later line is to make
+** (WFInitiate NO), and BOM lines that make a process with their parent:
+** a line whose group or own later step fails keeps nothing of it, and a
+** held line that fails takes back only what it alone made, never what a
+** later line builds on. Each case checks the rows, the log, the repeat
+** file and what the store holds afterwards. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "upload_run.h"
+#include "velmora/itk.h"
+
+namespace {
+
+using qor_test::contains;
+using qor_test::count_of;
+
+class BomHeldLines : public qor_test::UploadRun {
+ protected:
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* A workflow template Review and the items P-1, Q-2, R-3, C-1 and C-2
+  ** (each with its revision A). */
+  void seed() {
+    write("schema.txt", "object WorkflowTemplate | template_name=Review\n");
+    ASSERT_NO_FATAL_FAILURE(load_schema(dir.file("schema.txt")));
+    write("items.txt", "!~ItemID~RevID\nP-1~A\nQ-2~A\nR-3~A\nC-1~A\nC-2~A\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    ASSERT_EQ(read("items.rep"), "") << out;
+  }
+  static tag_t item(const char *id) { return qor_test::item_of_id(id); }
+  /* The rows of the run that carry the word. */
+  std::vector<std::string> rows_with(const std::string &word) const {
+    std::vector<std::string> rows;
+    for (const std::string &row : qor_test::result_rows(out))
+      if (contains(row, word)) rows.push_back(row);
+    return rows;
+  }
+};
+
+}  // namespace
+
+/* A line of a group that replaces its parent's structure whole waits for
+** its process; a later line of the group fails, and the group goes back
+** whole. The waiting line went back with it: it fails once, with the
+** group's error and one repeat copy, and nothing of it is left pending
+** (no second failure at the end of the run, no removal of what the store
+** no longer holds) or in the store. */
+TEST_F(BomHeldLines, AHeldLineOfAGroupThatFailsWholeFailsWithTheGroupOnce) {
+  ASSERT_NO_FATAL_FAILURE(seed());
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~Qty~WFProcessName~WFProcessTpl~WFInitiate\n";
+  const std::string held = "Q-2~A~P-1~A~1~W-5~Review~NO\n";
+  const std::string failing = "Q-2~A~R-3~A~abc~~~\n";
+  write("data.txt", "UPDATE BOMS = ON\nBOM UPDATE OPTION = REPLACE ALL OCCURRENCES\n" + header +
+                        held + failing);
+  ASSERT_EQ(run("-m=BOM -bf=parent_child -i=data.txt"), 0) << out << err;
+
+  EXPECT_EQ(rows_with("LINE UNDONE"), std::vector<std::string>{"P-1 / A LINE UNDONE - Data line 4"})
+      << out;
+  EXPECT_TRUE(rows_with("WF PROCESS NOT CREATED").empty()) << out;
+  EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
+  const std::string log = read("data.log");
+  EXPECT_EQ(count_of(log, "[4, "), 1u) << log;
+  EXPECT_EQ(count_of(log, "Data line 5 of the same parent failed"), 1u) << log;
+  EXPECT_EQ(count_of(log, "invalid quantity 'abc'"), 1u) << log;
+  EXPECT_FALSE(contains(log, "was not created")) << log;
+  EXPECT_EQ(read("data.rep"), header + held + failing) << out;
+
+  read_store();
+  EXPECT_TRUE(qor_test::objects_named("W-5", "Job").empty());
+  EXPECT_TRUE(qor_test::structure_occurrences("Q-2", "view").empty());
+  EXPECT_NE(item("P-1"), NULLTAG);
+}
