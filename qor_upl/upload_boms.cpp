@@ -45,7 +45,8 @@
 ** the child, their views, the BOM line) is refused naming the columns, in
 ** its child's row or, without a child, its parent's, and goes back as a
 ** failed line does (the option or rule it made, the parent and view it
-** made with them);
+** made with them); so is a line whose Folder cell files no item (it makes
+** neither its parent nor its child, and neither sits in that folder);
 ** in every mode a failed line keeps nothing of its change step (the change,
 ** its forms and process, a release of a change found). A line without a
 ** child that fails keeps nothing of its variant option and rule: an option
@@ -92,6 +93,7 @@
 #include <vector>
 
 #include "bom/upload_boms_internal.h"
+#include "folders/upload_folders_engine.h"
 #include "mfg/upload_mfg_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -1059,6 +1061,43 @@ static bool refuse_values_taken_by_no_object(const QOR_UPL_refusal_row_t *prow) 
          QOR_UPL_refuse_line_values_of_no_object(nullptr, false, prow) != 0;
 }
 
+/* Whether the line's Folder cell is taken by no item of the line: only an
+** item that the line's parent or child lookup makes (or copies) goes into
+** the line's folder, so a line that makes neither does not take it, unless
+** its parent or its child sits in that folder already (a group's later
+** lines name the folder its first line filed the parent in). The folder is
+** only looked up; nothing is made. The manufacturing mode's columns are its
+** own. */
+static bool folder_cell_taken_by_no_item(bool bChild) {
+  const QOR_UPL_bom_state_t *ps = &gBomState;
+  if (gfnCreate != nullptr || QOR_UPL_FL_given_folder_column() == 0) return false;
+  if (ps->madeParent.tItem != NULLTAG || (bChild && ps->madeChild.tItem != NULLTAG)) return false;
+  return !QOR_UPL_FL_folder_cell_holds(ps->idParent.ItemTag) &&
+         !(bChild && QOR_UPL_FL_folder_cell_holds(ps->idChild.ItemTag));
+}
+
+/* A line of the BOM modes that has not failed and files no item in the
+** folder its Folder cell names (folder_cell_taken_by_no_item) is refused:
+** the error naming the column and FOLDER IGNORED in the pending row, and
+** what the line made goes with it at the line's end. A line without a
+** child is refused in its pending row, naming its parent; a child line in
+** a row of its child's, which is written. True when refused. */
+static bool refuse_folder_of_found_items(bool bChild) {
+  const QOR_UPL_bom_state_t *ps = &gBomState;
+  if (giErrorCount != ps->iErrorsAtLineStart || giLineRepeated ||
+      !folder_cell_taken_by_no_item(bChild))
+    return false;
+  if (!bChild) {
+    QOR_UPL_FL_refuse_folder_cell("parent item", ps->idParent.ItemID, "found");
+    return true;
+  }
+  std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", ps->idChild.ItemID, ps->idChild.RevID);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_FL_refuse_folder_cell("child item", ps->idChild.ItemID, "found, as is its parent,");
+  QOR_UPL_write_line();
+  return true;
+}
+
 /* A later line of the group that names no child, option or rule: the
 ** parent was handled by an earlier line, so the line does nothing, and its
 ** row says so. Work the line asks for that is not done (a variant
@@ -1079,7 +1118,8 @@ static int idle_parent_line(unsigned uClasses) {
                   ps->idParent.ItemID, ps->idParent.RevID);
     QOR_UPL_store_error(gszMsg);
     iStatus = -1;
-  } else if (refuse_values_taken_by_no_object(&kPendingRow)) {
+  } else if (refuse_values_taken_by_no_object(&kPendingRow) ||
+             refuse_folder_of_found_items(false)) {
     iStatus = -1;
   }
   QOR_UPL_write_line();
@@ -1247,7 +1287,8 @@ static int parent_only_line(unsigned uClasses, bool bSameParent) {
     gpolOutputLine->iIndent--;
   }
   bool bFailed = giErrorCount != iErrorsBefore || pending_row_not_done();
-  if (iStatus == 0 && !bFailed && refuse_values_taken_by_no_object(&kPendingRow)) {
+  if (iStatus == 0 && !bFailed &&
+      (refuse_values_taken_by_no_object(&kPendingRow) || refuse_folder_of_found_items(false))) {
     iStatus = -1;
     bFailed = true;
   }
@@ -1413,7 +1454,8 @@ static int child_line_steps(bool bChange) {
   ps->sgtOccTag = NULLTAG;
   QOR_UPL_clear_line();
   if (bChange) iStatus = change_step();
-  if (iStatus == 0 && giErrorCount == iErrorsBefore && refuse_colon_values_of_no_object())
+  if (iStatus == 0 && giErrorCount == iErrorsBefore &&
+      (refuse_colon_values_of_no_object() || refuse_folder_of_found_items(true)))
     iStatus = -1;
   /* the matches an update line changed stay only when the whole line went
   ** well: else the store goes back to before them, and what the line's
@@ -1570,7 +1612,8 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   if (bParentEnded) return -1;
   /* the colon values of a pre-delete line that its parent did not take are
   ** taken by nothing: it is refused before its pre-delete removes anything */
-  if (is_pre_delete_line() && refuse_values_taken_by_no_object(&kPendingRow)) {
+  if (is_pre_delete_line() &&
+      (refuse_values_taken_by_no_object(&kPendingRow) || refuse_folder_of_found_items(false))) {
     QOR_UPL_write_line();
     return -1;
   }

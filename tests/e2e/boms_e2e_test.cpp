@@ -13,6 +13,7 @@
 #include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
+#include "velmora_fixture.h"
 #include "velmora/aom.h"
 #include "velmora/item.h"
 #include "velmora/itk.h"
@@ -1868,4 +1869,51 @@ TEST_F(BomUpload, AColonCodeOfNothingStopsTheRunAtTheHeader) {
   read_store();
   EXPECT_EQ(item_of_id("Z-1"), NULLTAG);
   EXPECT_EQ(item_of_id("Z-2"), NULLTAG);
+}
+
+/* Only an item that a line makes, its parent or its child, goes into the
+** line's folder: a Folder cell on a line that makes neither is refused with
+** FOLDER IGNORED and an error naming the column, what the line added (its
+** occurrence, the parent's view) is taken away again, and the line is
+** repeated; a line whose parent or child sits in that folder already asks
+** for nothing. A line that names only its parent is held to it alike. */
+TEST_F(BomUpload, AFolderCellOnALineThatMakesNoItemIsRefused) {
+  write("items.txt", "!~ItemID~RevID~Folder\nD-1~A~\nC-1~A~\nC-2~A~\nP-1~A~FX\nK-1~A~FX\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header = "!~ParentID~ParentRev~ChildID~ChildRev~Qty~Folder\n";
+  const std::string ignored = " and not filed by this line: the value of Folder is ignored!";
+  write("bom.txt", "CREATE ITEMS = ON\n" + header +
+                       "D-1~A~C-1~A~1~FX\n" /* both found, in no such folder */
+                       "P-1~A~C-1~A~1~FX\n" /* the parent is in it */
+                       "D-1~A~K-1~A~1~FX\n" /* the child is in it */
+                       "N-1~A~C-1~A~1~FX\n" /* the parent is made */
+                       "C-2~A~N-2~A~1~FX\n" /* the child is made */
+                       "C-2~A~C-1~A~1~\n"   /* no folder named */
+                       "C-2~A~~~~FY\n"      /* a later line of the group naming its parent */
+                       "C-1~A~~~~FX\n");    /* a line naming only its parent */
+  ASSERT_EQ(run(std::string("-i=bom.txt ") + kBomArgs), 0) << out << err;
+  EXPECT_EQ(read("bom.rep"), header + "D-1~A~C-1~A~1~FX\nC-2~A~~~~FY\nC-1~A~~~~FX\n") << out;
+  const std::string log = read("bom.log");
+  for (const std::string &error :
+       {"[3, 2] The child item [C-1] is found, as is its parent," + ignored,
+        "[9, 3] The parent item [C-2] is found" + ignored,
+        "[10, 4] The parent item [C-1] is found" + ignored}) {
+    EXPECT_TRUE(contains(log, error)) << error << "\n" << log;
+  }
+  EXPECT_EQ(count_of(out, "FOLDER IGNORED"), 3u) << out;
+  EXPECT_TRUE(contains(out, "Finished with [3] error(s)!")) << out;
+  EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
+            "Occs CREATED - Successfully: [5], Failed: [1], Errors: [0]")
+      << out;
+  EXPECT_EQ(summary_row(out, "BVRs", "CREATED"), "BVRs CREATED - Successfully: [4], Failed: [1]")
+      << out;
+  /* D-1's view went with its line: the later line made it anew */
+  EXPECT_EQ(structure_of("D-1"), Structure{"K-1:"});
+  EXPECT_EQ(structure_of("C-2"), (Structure{"N-2:", "C-1:"}));
+  read_store();
+  const std::vector<tag_t> fx = objects_named("FX", "Folder");
+  ASSERT_EQ(fx.size(), 1u);
+  EXPECT_EQ(folder_contents(fx[0]), (std::vector<tag_t>{item_of_id("P-1"), item_of_id("K-1"),
+                                                        item_of_id("N-1"), item_of_id("N-2")}));
+  EXPECT_TRUE(objects_named("FY", "Folder").empty());
 }
