@@ -12,6 +12,7 @@
 
 #include "store_fixture.h"
 #include "upload_run.h"
+#include "velmora_fixture.h"
 #include "velmora/aom.h"
 #include "velmora/grm.h"
 #include "velmora/itk.h"
@@ -1673,4 +1674,46 @@ TEST_F(PomUpload, AColonCodeOfNothingStopsTheRunAtTheHeader) {
     EXPECT_EQ(item_of_id("P-1"), NULLTAG);
     ITK_exit_module(TRUE);
   }
+}
+
+/* Only a parent item that the search of the line's id makes goes into the
+** line's folder: a Folder (or FolderPath) cell beside an item that was
+** there before is refused with FOLDER IGNORED and an error naming the
+** column, before the line's object is made, and the line is repeated; an
+** item already in that folder asks for nothing. */
+TEST_F(PomUpload, AFolderCellBesideAFoundParentItemIsRefused) {
+  write("items.txt", "!~ItemID~RevID~Folder\nH-1~A~\nH-2~A~Stuff\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string found = "is found and not filed by this line: the value of ";
+  const struct {
+    const char *column;
+    std::string lines, refused;
+    std::vector<std::string> made; /* the documents stored after the run */
+  } cases[] = {
+      {"Folder", "H-1~Stuff~D-1\nH-2~Stuff~D-2\nH-3~Stuff~D-3\nH-1~~D-4\n", "H-1~Stuff~D-1\n",
+       {"D-2", "D-3", "D-4"}},
+      {"FolderPath", "H-1~Stuff~D-5\nH-2~Stuff~D-6\n", "H-1~Stuff~D-5\n", {"D-6"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.column);
+    const std::string header = std::string("!~ItemID~") + c.column + "~PomDoc:doc_code.KEY\n";
+    ASSERT_EQ(pom("CREATE ITEMS = ON\nCREATE POM OBJECTS = PomDoc\n" + header + c.lines), 0)
+        << out << err;
+    EXPECT_EQ(read("pom.rep"), header + c.refused) << out;
+    EXPECT_TRUE(contains(read("pom.log"), "[4, 2] The item [H-1] " + found + c.column +
+                                              " is ignored!"))
+        << read("pom.log");
+    EXPECT_EQ(count_of(out, "FOLDER IGNORED"), 1u) << out;
+    EXPECT_TRUE(contains(out, "Finished with [1] error(s)!")) << out;
+    read_store();
+    const std::string refused_code = c.refused.substr(c.refused.rfind('~') + 1, 3);
+    EXPECT_TRUE(find("PomDoc", "doc_code", refused_code.c_str()).empty());
+    for (const std::string &code : c.made)
+      EXPECT_EQ(find("PomDoc", "doc_code", code.c_str()).size(), 1u) << code;
+    ITK_exit_module(TRUE);
+  }
+  read_store();
+  const std::vector<tag_t> stuff = objects_named("Stuff", "Folder");
+  ASSERT_EQ(stuff.size(), 1u);
+  EXPECT_EQ(folder_contents(stuff[0]), (std::vector<tag_t>{item_of_id("H-2"), item_of_id("H-3")}));
 }
