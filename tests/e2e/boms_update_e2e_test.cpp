@@ -822,50 +822,58 @@ SelfSaved self_saved() {
 
 }  // namespace
 
-/* The steps of a line that store their work apart from the structure (the
-** properties and the absolute occurrence id seen from another assembly, a
-** new effectivity in either style, the load-if condition, a publish link,
-** the change) keep nothing of a line that fails, whether the line updates
-** a stored occurrence or adds one: here the object to attach is not there,
-** a property seen from another assembly cannot be written, or, after the
-** occurrence's details went well, the absolute occurrence id is asked for
-** below an assembly that has no structure or the change's type is not
-** known. The summary counts what the store holds, and an occurrence the
-** failed line added is taken away whole. The lines fed back, corrected,
-** store each once. */
-TEST_F(BomUpdate, StepsThatStoreAtOnceKeepNothingOfAFailedLine) {
-  struct Case {
-    const char *what;
-    bool legacy_effectivities;
-    const char *columns, *values;
-    SelfSaved saved; /* after the corrected line */
-    const char *attach = "NODOC", *wrong = "NODOC", *right = "C3";
-  } cases[] = {
-      {"context properties", false, "~ContextItemID~ContextItemRevID~BLCTXT:bl_occ_note",
-       "~TOP~A~seen from top", {1, 0, 0}},
-      {"context absolute id", false, "~ContextItemID~ContextItemRevID~ContextAbsOccID",
-       "~TOP~A~X1", {1, 0, 0}},
-      {"new effectivity", false, "~EffID~EffStartDate", "~E-9~01-Jan-2030 00:00", {0, 1, 0}},
-      {"legacy effectivity", true, "~EffID~EffStartDate", "~E-9~01-Jan-2030 00:00", {0, 1, 0}},
-      {"load-if condition", false, "~LVarOptCondition", "~[P1]Color = red", {0, 0, 1}},
-      {"context absolute id after the details", false,
-       "~ContextItemID~ContextItemRevID~ContextAbsOccID", "~C2~A~X1", {1, 0, 0}, "C3", "~C2~A",
-       "~TOP~A"},
-      {"new effectivity, then a context absolute id", false,
-       "~EffID~EffStartDate~ContextItemID~ContextItemRevID~ContextAbsOccID",
-       "~E-9~01-Jan-2030 00:00~C2~A~X1", {1, 1, 0}, "C3", "~C2~A", "~TOP~A"},
-      {"publish link", false, "~TargetParentID~TargetParentRev~TargetChildID", "~TOP~A~P1",
-       {0, 0, 0, 1}},
-      {"context property that cannot be written", false,
-       "~ContextItemID~ContextItemRevID~BLCTXT:bl_nope", "~TOP~A~seen from top", {1, 0, 0}, "C3",
-       "BLCTXT:bl_nope", "BLCTXT:bl_occ_note"},
-      {"context absolute id, then a change", false,
-       "~ContextItemID~ContextItemRevID~ContextAbsOccID~ECID~ECRev~ECType",
-       "~TOP~A~X1~EC-9~A~NoSuchType", {1, 0, 0, 0, 1}, "C3", "NoSuchType", "StdChange"},
-  };
-  const std::string attach_columns = "~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID";
-  for (const char *mode : {"UPDATE OCCURRENCES", "ADD"}) {
-    for (const Case &c : cases) {
+namespace {
+
+/* One line whose steps store at once: its columns and values, what the
+** store holds after the corrected line, and the cell that makes it fail
+** (wrong) with the one the correction puts there (right). */
+struct SelfSavedCase {
+  const char *what;
+  bool legacy_effectivities;
+  const char *columns, *values;
+  SelfSaved saved; /* after the corrected line */
+  const char *attach = "NODOC", *wrong = "NODOC", *right = "C3";
+};
+
+/* The lines whose steps work in the context of another assembly. */
+const SelfSavedCase kContextStepCases[] = {
+    {"context properties", false, "~ContextItemID~ContextItemRevID~BLCTXT:bl_occ_note",
+     "~TOP~A~seen from top", {1, 0, 0}},
+    {"context absolute id", false, "~ContextItemID~ContextItemRevID~ContextAbsOccID",
+     "~TOP~A~X1", {1, 0, 0}},
+    {"context absolute id after the details", false,
+     "~ContextItemID~ContextItemRevID~ContextAbsOccID", "~C2~A~X1", {1, 0, 0}, "C3", "~C2~A",
+     "~TOP~A"},
+    {"new effectivity, then a context absolute id", false,
+     "~EffID~EffStartDate~ContextItemID~ContextItemRevID~ContextAbsOccID",
+     "~E-9~01-Jan-2030 00:00~C2~A~X1", {1, 1, 0}, "C3", "~C2~A", "~TOP~A"},
+    {"context property that cannot be written", false,
+     "~ContextItemID~ContextItemRevID~BLCTXT:bl_nope", "~TOP~A~seen from top", {1, 0, 0}, "C3",
+     "BLCTXT:bl_nope", "BLCTXT:bl_occ_note"},
+    {"context absolute id, then a change", false,
+     "~ContextItemID~ContextItemRevID~ContextAbsOccID~ECID~ECRev~ECType",
+     "~TOP~A~X1~EC-9~A~NoSuchType", {1, 0, 0, 0, 1}, "C3", "NoSuchType", "StdChange"},
+};
+
+/* The lines whose steps store apart from any context: effectivities, the
+** load-if condition, the publish link. */
+const SelfSavedCase kOtherStepCases[] = {
+    {"new effectivity", false, "~EffID~EffStartDate", "~E-9~01-Jan-2030 00:00", {0, 1, 0}},
+    {"legacy effectivity", true, "~EffID~EffStartDate", "~E-9~01-Jan-2030 00:00", {0, 1, 0}},
+    {"load-if condition", false, "~LVarOptCondition", "~[P1]Color = red", {0, 0, 1}},
+    {"publish link", false, "~TargetParentID~TargetParentRev~TargetChildID", "~TOP~A~P1",
+     {0, 0, 0, 1}},
+};
+
+class BomUpdateSelfSaved : public BomUpdate {
+ protected:
+  /* Each case in the mode ("ADD" for BOM_ADD, else the update option) on
+  ** a fresh store: the failed line keeps nothing, the corrected line fed
+  ** back stores each step once. */
+  template <size_t N>
+  void expect_failed_lines_keep_nothing(const char *mode, const SelfSavedCase (&cases)[N]) {
+    const std::string attach_columns = "~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID";
+    for (const SelfSavedCase &c : cases) {
       SCOPED_TRACE(std::string(mode) + ": " + c.what);
       ITK_exit_module(TRUE);
       for (const char *suffix : {"", "-wal", "-shm"}) std::remove((store.path + suffix).c_str());
@@ -925,4 +933,33 @@ TEST_F(BomUpdate, StepsThatStoreAtOnceKeepNothingOfAFailedLine) {
       ITK_exit_module(TRUE);
     }
   }
+};
+
+}  // namespace
+
+/* The steps of a line that store their work apart from the structure (the
+** properties and the absolute occurrence id seen from another assembly, a
+** new effectivity in either style, the load-if condition, a publish link,
+** the change) keep nothing of a line that fails, whether the line updates
+** a stored occurrence or adds one: here the object to attach is not there,
+** a property seen from another assembly cannot be written, or, after the
+** occurrence's details went well, the absolute occurrence id is asked for
+** below an assembly that has no structure or the change's type is not
+** known. The summary counts what the store holds, and an occurrence the
+** failed line added is taken away whole. The lines fed back, corrected,
+** store each once. */
+TEST_F(BomUpdateSelfSaved, StepsThatStoreAtOnceKeepNothingOfAFailedUpdateLineInContext) {
+  expect_failed_lines_keep_nothing("UPDATE OCCURRENCES", kContextStepCases);
+}
+
+TEST_F(BomUpdateSelfSaved, StepsThatStoreAtOnceKeepNothingOfAFailedUpdateLineOutOfContext) {
+  expect_failed_lines_keep_nothing("UPDATE OCCURRENCES", kOtherStepCases);
+}
+
+TEST_F(BomUpdateSelfSaved, StepsThatStoreAtOnceKeepNothingOfAFailedAddLineInContext) {
+  expect_failed_lines_keep_nothing("ADD", kContextStepCases);
+}
+
+TEST_F(BomUpdateSelfSaved, StepsThatStoreAtOnceKeepNothingOfAFailedAddLineOutOfContext) {
+  expect_failed_lines_keep_nothing("ADD", kOtherStepCases);
 }
