@@ -77,6 +77,8 @@
 ** lines make its structure whole, sCallerLine, what the child step of a
 ** mode's own line callback left open for that line's end, and
 ** sbGroupLineDone, sEarlyMark and sbParentFoundWork, written here only;
+** sItemColonColumns, the header's colon columns of a line's item and
+** revision, settled once for the run;
 ** gszReleaseStatus, emptied at the start of every line so that
 ** no line's items are released with another line's change status; the per-parent counts giParentBvrsCreated, giParentBvrErrors
 ** and giParentBvrChanges, folded into the summary row "BVRs" / "UPDATED" at
@@ -1213,6 +1215,26 @@ static bool refuse_parent_values_not_held(bool bSameParent) {
 
 static void say_columns_taken_by_line(bool bViewMade);
 
+/* The colon columns that may name a line's item or revision, looked up in
+** the store on the first line that asks: they follow from the header
+** alone, which no line changes (bSettled: looked up). Written only by
+** line_gives_item_values. */
+static struct {
+  bool bSettled;
+  std::vector<int> viColumns;
+} sItemColonColumns;
+
+/* Whether the line gives a cell of its item's or revision's columns
+** (QOR_UPL_ITEMS_line_gives_values), with the header's colon columns of
+** them settled once for the run. */
+static bool line_gives_item_values(void) {
+  if (!sItemColonColumns.bSettled) {
+    sItemColonColumns.viColumns = QOR_UPL_ITEMS_colon_columns_of_item();
+    sItemColonColumns.bSettled = true;
+  }
+  return QOR_UPL_ITEMS_line_gives_values(sItemColonColumns.viColumns);
+}
+
 /* A later line of the group that names only the parent and makes an
 ** option or rule gives the parent's values as well: where the options
 ** update the parent, it is looked up again with them, as on the group's
@@ -1230,7 +1252,7 @@ static bool update_parent_of_later_line(unsigned uClasses, bool bMayMakeView) {
       (giUpdateItems == 0 && giUpdateRevs == 0))
     return false;
   say_columns_taken_by_line(false);
-  bool bGives = QOR_UPL_ITEMS_line_gives_values();
+  bool bGives = line_gives_item_values();
   say_columns_taken_by_line(bMayMakeView);
   if (!bGives) return false;
   QOR_UPL_create_options_t coParent = ps->coParentOptions;
@@ -1331,7 +1353,7 @@ static int child_ids_only(QOR_UPL_item_data_t *pidChild) {
 ** occurrence. The manufacturing mode's columns are its own. */
 static int update_line_child(QOR_UPL_item_data_t *pidChild) {
   if (child_ids_only(pidChild) != 0) return -1;
-  if (gfnCreate != nullptr || !QOR_UPL_ITEMS_line_gives_values() ||
+  if (gfnCreate != nullptr || !line_gives_item_values() ||
       !qor_upl_bom_child_item_is_stored(pidChild))
     return 0;
   return qor_upl_bom_look_up_child_of_match(&gBomState.idParent, pidChild);

@@ -155,11 +155,16 @@ int QOR_UPL_ITEMS_values_refused(void);
 ** the columns and its note in the current row. The mask, 0 when held. */
 int QOR_UPL_ITEMS_refuse_values_of_record(const QOR_UPL_item_data_t *pidItem,
                                           const QOR_UPL_create_options_t *pcoOptions);
+/* The colon columns of the header whose code may name the line's item or
+** revision (QOR_UPL_code_may_name_kind of "I" or "R"), in header order: a
+** fact of the header, looked up in the store, that a mode settles once and
+** hands to QOR_UPL_ITEMS_line_gives_values for each line. */
+std::vector<int> QOR_UPL_ITEMS_colon_columns_of_item(void);
 /* Whether the line gives a cell to any of the item and revision columns
-** the held checks read (names, descriptions, unit, new ids, I:, R: and
-** master columns, and those plain columns that are the item's in the
-** mode). Nothing is read from the store. */
-bool QOR_UPL_ITEMS_line_gives_values(void);
+** the held checks read (names, descriptions, unit, new ids, the colon
+** columns of viItemColonColumns, master columns, and those plain columns
+** that are the item's in the mode). Nothing is read from the store. */
+bool QOR_UPL_ITEMS_line_gives_values(const std::vector<int> &viItemColonColumns);
 /* A found item whose type is not the one the line names (pszLineType)
 ** while items are created: the note "Item already exists as type" with
 ** its type in the notes column (bShowType: its type in the type column

@@ -396,19 +396,29 @@ QOR_UPL_ITEMS_not_held_t QOR_UPL_ITEMS_found_columns_not_held(const QOR_UPL_item
   return notHeld;
 }
 
-bool QOR_UPL_ITEMS_line_gives_values(void) {
+std::vector<int> QOR_UPL_ITEMS_colon_columns_of_item(void) {
+  std::vector<int> viColumns;
+  for (int iColumn = 1; iColumn <= iFieldCount; iColumn++) {
+    const QOR_UPL_colon_field_t *pcfField = gfdFieldData[iColumn].patColonField;
+    if (pcfField == nullptr) continue;
+    /* by the kind's code ("I:", "R:"), its class or one below ("Item:",
+    ** "ZItem:"), a type of it, or a class in brackets ("(Item):") */
+    for (const char *pszCode : {"I", "R"})
+      if (QOR_UPL_code_may_name_kind(pcfField->obj_type_code, pszCode)) {
+        viColumns.push_back(iColumn);
+        break;
+      }
+  }
+  return viColumns;
+}
+
+bool QOR_UPL_ITEMS_line_gives_values(const std::vector<int> &viItemColonColumns) {
   for (const items_held_column_t &column : detail_columns())
     if (plain_column_of_item(column.iPosition) && cell_of(column.iPosition) != nullptr) return true;
   for (int iPosition : {item_pos.Uom, fld_pos.Status})
     if (plain_column_of_item(iPosition) && cell_of(iPosition) != nullptr) return true;
-  for (int iColumn = 1; iColumn <= iFieldCount; iColumn++) {
-    const QOR_UPL_colon_field_t *pcfField = gfdFieldData[iColumn].patColonField;
-    if (pcfField == nullptr || cell_of(iColumn) == nullptr) continue;
-    /* by the kind's code ("I:", "R:"), its class or one below ("Item:",
-    ** "ZItem:"), a type of it, or a class in brackets ("(Item):") */
-    for (const char *pszCode : {"I", "R"})
-      if (QOR_UPL_code_may_name_kind(pcfField->obj_type_code, pszCode)) return true;
-  }
+  for (int iColumn : viItemColonColumns)
+    if (cell_of(iColumn) != nullptr) return true;
   for (int i = 0; i < giItemMasterAttCount; i++)
     if (cell_of(gaItemMasterAtt[i].pos) != nullptr) return true;
   for (int i = 0; i < giRevMasterAttCount; i++)
