@@ -16,7 +16,8 @@
 ** each set up on its first use and emptied before every search (its list
 ** and what it searched under and for), so that what an earlier line (or
 ** parent) found is never used again, and the colon columns a line's
-** objects are held to, settled by the header check. init_relations
+** objects are held to with the searches' key columns, settled by the
+** header check. init_relations
 ** resets it at the start of a run. Rows, errors and counters go through run
 ** control and the link primitives.
 */
@@ -55,6 +56,9 @@ typedef struct rel_mode_state_s {
   ** searches'), settled at the header */
   int aiHeldColon[QOR_UPL_MAX_FIELDS]; /* indexes in gplColonFieldsList */
   int iHeldColon;
+  /* the key columns the parent's and the child's item searches read
+  ** (QOR_UPL_ITEMS_search_key_columns), settled at the header */
+  std::vector<int> viSearchKeys;
 } rel_mode_state_t;
 
 static rel_mode_state_t s_relMode;
@@ -114,7 +118,7 @@ static int refuse_values_of_other_kind(const QOR_UPL_object_data_t *podFound,
       break;
     }
   return QOR_UPL_ITEMS_refuse_values_of_other_object(podFound->tObject, pszWhat, podFound->szName,
-                                                     pszLabel);
+                                                     pszLabel, s_relMode.viSearchKeys);
 }
 
 /* The item or revision a search found by other means than the line's item
@@ -162,7 +166,8 @@ int QOR_UPL_REL_refuse_values_not_held(const QOR_UPL_OBJ_gen_obj_data_t *pgen, i
   const char *pszLabel = pgen->ifdItemFieldsData.osfItem.szKind;
   int iRefused = 0;
   if (found_by_item_id(pgen)) {
-    iRefused = QOR_UPL_ITEMS_refuse_values_left_as_is(&pgen->idItem, &pgen->madeItem, pszLabel);
+    iRefused = QOR_UPL_ITEMS_refuse_values_left_as_is(&pgen->idItem, &pgen->madeItem, pszLabel,
+                                                      s_relMode.viSearchKeys);
     iRefused |=
         QOR_UPL_ITEMS_refuse_other_item_type(pgen->idItem.ItemTag, pgen->idItem.ItemID) != 0;
   } else {
@@ -173,7 +178,8 @@ int QOR_UPL_REL_refuse_values_not_held(const QOR_UPL_OBJ_gen_obj_data_t *pgen, i
       tag_t tItemOf = NULLTAG;
       int iOtherRefused = 0;
       if (found_object_as_item(pgen->ptObjects[i], &idFound, &tItemOf, pszLabel, &iOtherRefused)) {
-        iRefused |= QOR_UPL_ITEMS_refuse_values_left_as_is(&idFound, &madeNone, pszLabel);
+        iRefused |= QOR_UPL_ITEMS_refuse_values_left_as_is(&idFound, &madeNone, pszLabel,
+                                                           s_relMode.viSearchKeys);
         iRefused |= QOR_UPL_ITEMS_refuse_other_item_type(tItemOf, idFound.ItemID) != 0;
       }
       iRefused |= iOtherRefused;
@@ -475,13 +481,16 @@ void QOR_UPL_REL_reset_mode_state(void) {
   QOR_UPL_REL_empty_found_list(&s_relMode.genCutChildObjects);
   s_relMode.bPasteChildrenReady = s_relMode.bCutChildrenReady = false;
   s_relMode.iHeldColon = 0;
+  s_relMode.viSearchKeys.clear();
 }
 
 /* A key column that no search reads (one of the relation, or of an item
-** without PARENT or CHILD) is held like any other colon column. */
+** without PARENT or CHILD) is held like any other colon column. The
+** searches' key columns are kept for the refusals of found objects. */
 void QOR_UPL_REL_settle_held_columns(void) {
   const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
-  const std::vector<int> viSearchKeys = QOR_UPL_ITEMS_search_key_columns();
+  s_relMode.viSearchKeys = QOR_UPL_ITEMS_search_key_columns();
+  const std::vector<int> &viSearchKeys = s_relMode.viSearchKeys;
   s_relMode.iHeldColon = 0;
   for (int i = 0; i < gplColonFieldsList.count && s_relMode.iHeldColon < QOR_UPL_MAX_FIELDS; i++) {
     if (std::find(viSearchKeys.begin(), viSearchKeys.end(), pacfFields[i].pos) ==

@@ -245,14 +245,16 @@ void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_m
 ** "PARENT", "CHILD"). Its revision holds a RevSeqID cell only when it is
 ** at the sequence the cell names: no step of such a mode brings it to
 ** another. A found one is held to the key columns of its kind that no
-** search reads (QOR_UPL_ITEMS_search_key_columns): a key goes only into an
-** object being made. */
+** search reads (none of viSearchKeys, the mode's
+** QOR_UPL_ITEMS_search_key_columns settled at its header): a key goes only
+** into an object being made. */
 /* The key columns a parent's or a child's item search finds its item by:
 ** those written with KEY and PARENT, or KEY and CHILD, in that order. */
 std::vector<int> QOR_UPL_ITEMS_search_key_columns(void);
 int QOR_UPL_ITEMS_refuse_values_left_as_is(const QOR_UPL_item_data_t *pidItem,
                                            const QOR_UPL_items_made_t *pMade,
-                                           const char *pszLabel);
+                                           const char *pszLabel,
+                                           const std::vector<int> &viSearchKeys);
 /* The same for the RevSeqID cell alone, for a mode whose other item and
 ** revision cells its header already keeps to what its search reads: the
 ** revision found or made (pMade) and used as it is is refused when it is
@@ -268,7 +270,8 @@ int QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(const QOR_UPL_item_data_t *pidItem,
 ** revision's update would write is refused; the note is "VALUES IGNORED
 ** (<label> FOUND)". 0 when it holds them all, else -1. */
 int QOR_UPL_ITEMS_refuse_values_of_other_object(tag_t tObject, const char *pszWhat,
-                                               const char *pszName, const char *pszLabel);
+                                               const char *pszName, const char *pszLabel,
+                                               const std::vector<int> &viSearchKeys);
 /* Deletes what the line made (QOR_UPL_ITEMS_note_made), with what was made
 ** with it (QOR_UPL_remove_new_item; a copy with what its deep copy made,
 ** QOR_UPL_ITEMS_remove_copy), after a later step of the line

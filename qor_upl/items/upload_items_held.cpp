@@ -265,14 +265,14 @@ std::vector<int> QOR_UPL_ITEMS_search_key_columns(void) {
   return viColumns;
 }
 
-/* Appends the key columns of the code's object that no search read and
-** whose cell the object, found and left as it is, does not hold: a key
-** goes only into an object being made. */
-static void add_keys_not_held(tag_t tObject, const char *pszCode, std::vector<int> *pviNotHeld) {
+/* Appends the key columns of the code's object that no search read (none
+** of viSearchKeys) and whose cell the object, found and left as it is,
+** does not hold: a key goes only into an object being made. */
+static void add_keys_not_held(tag_t tObject, const char *pszCode,
+                              const std::vector<int> &viSearchKeys, std::vector<int> *pviNotHeld) {
   int aiColumns[QOR_UPL_MAX_FIELDS];
   int iColumns =
       QOR_UPL_belonging_general_properties(pszCode, tObject, aiColumns, QOR_UPL_MAX_FIELDS);
-  const std::vector<int> viSearchKeys = QOR_UPL_ITEMS_search_key_columns();
   for (int i = 0; i < iColumns; i++) {
     int iColumn = aiColumns[i];
     const QOR_UPL_field_props_t *pfp = gapfpFieldProps[iColumn];
@@ -504,7 +504,8 @@ static void note_left_as_is(const char *pszLabel, bool bFoundRefused, bool bMade
 
 int QOR_UPL_ITEMS_refuse_values_left_as_is(const QOR_UPL_item_data_t *pidItem,
                                            const QOR_UPL_items_made_t *pMade,
-                                           const char *pszLabel) {
+                                           const char *pszLabel,
+                                           const std::vector<int> &viSearchKeys) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_refuse_values_left_as_is");
   bool bItemMade = pMade->tItem != NULLTAG;
   bool bRevMade = bItemMade || pMade->tRev != NULLTAG; /* a new item comes with its revision */
@@ -512,14 +513,14 @@ int QOR_UPL_ITEMS_refuse_values_left_as_is(const QOR_UPL_item_data_t *pidItem,
   if (pidItem->ItemTag != NULLTAG) {
     std::vector<int> viItem =
         positions_not_held(pidItem->ItemTag, HELD_BY_ITEM, 0, QOR_UPL_ITEMS_HELD_ALL, false);
-    if (!bItemMade) add_keys_not_held(pidItem->ItemTag, "I", &viItem);
+    if (!bItemMade) add_keys_not_held(pidItem->ItemTag, "I", viSearchKeys, &viItem);
     notHeld.sItem = QOR_UPL_held_column_names(std::move(viItem));
   }
   if (pidItem->RevTag != NULLTAG) {
     std::vector<int> viRev =
         positions_not_held(pidItem->RevTag, HELD_BY_REV, 0, QOR_UPL_ITEMS_HELD_ALL, false);
     add_rev_seq_not_held(pidItem->RevTag, &viRev);
-    if (!bRevMade) add_keys_not_held(pidItem->RevTag, "R", &viRev);
+    if (!bRevMade) add_keys_not_held(pidItem->RevTag, "R", viSearchKeys, &viRev);
     notHeld.sRev = QOR_UPL_held_column_names(std::move(viRev));
   }
   bool bItemRefused = !notHeld.sItem.empty(), bRevRefused = !notHeld.sRev.empty();
@@ -551,7 +552,8 @@ int QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(const QOR_UPL_item_data_t *pidItem,
 }
 
 int QOR_UPL_ITEMS_refuse_values_of_other_object(tag_t tObject, const char *pszWhat,
-                                               const char *pszName, const char *pszLabel) {
+                                               const char *pszName, const char *pszLabel,
+                                               const std::vector<int> &viSearchKeys) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_refuse_values_of_other_object");
   /* every column the item's or the revision's update would write */
   std::vector<int> viNotHeld =
@@ -559,8 +561,8 @@ int QOR_UPL_ITEMS_refuse_values_of_other_object(tag_t tObject, const char *pszWh
   std::vector<int> viRev = positions_not_held(tObject, HELD_BY_REV, 0, QOR_UPL_ITEMS_HELD_ALL, false);
   viNotHeld.insert(viNotHeld.end(), viRev.begin(), viRev.end());
   add_rev_seq_not_held(tObject, &viNotHeld);
-  add_keys_not_held(tObject, "I", &viNotHeld);
-  add_keys_not_held(tObject, "R", &viNotHeld);
+  add_keys_not_held(tObject, "I", viSearchKeys, &viNotHeld);
+  add_keys_not_held(tObject, "R", viSearchKeys, &viNotHeld);
   std::string sColumns = QOR_UPL_held_column_names(std::move(viNotHeld));
   if (!sColumns.empty()) {
     refuse_left_as_is(pszWhat, pszName, false, sColumns);
