@@ -214,9 +214,20 @@ static void project_team_step(QOR_UPL_project_data_t *ppdProject, int iProjCreat
 ** the project's) and assigns the one PROJECT ASSIGN TO TYPE names. Every
 ** line looks its item up as if it ran alone: its row shows no repeat of
 ** the line before, so a line naming the same item is held to its own
-** values, and one after a line whose item went again finds or makes it. */
+** values, and one after a line whose item went again finds or makes it.
+** A line that may change what its item step finds (an update, the
+** workflow process it names) does the step and the assignment after a
+** mark of its own: a failed line goes back to it first (a process the
+** line made holds the item it made, and goes with it in a row of its
+** own), and only then is what the store kept of the item taken away. */
 static void project_item_step(QOR_UPL_project_data_t *ppdProject) {
   if (item_pos.ID == 0 || gaszFields[item_pos.ID][0] == '\0') return;
+  QOR_UPL_ITEMS_set_line_create_options();
+  const bool bFoundWork = QOR_UPL_ITEMS_line_may_change_found(&coOptions);
+  if (bFoundWork && QOR_UPL_ITEMS_start_found_work() != 0) {
+    QOR_UPL_write_line(); /* the mark's error is the line's: no item looked up */
+    return;
+  }
   QOR_UPL_item_data_t idItem;
   init_item_data(&idItem);
   const int iCheckSameItem = giCheckSameItem;
@@ -232,8 +243,9 @@ static void project_item_step(QOR_UPL_project_data_t *ppdProject) {
   QOR_UPL_ITEMS_note_made(&idItem, &made);
   if (iStatus == 0) QOR_UPL_project_assign_item_rev(ppdProject, &idItem);
   QOR_UPL_write_line();
+  if (bFoundWork) QOR_UPL_ITEMS_end_found_work(giLineRepeated);
   /* an item or revision made for a line that failed goes again */
-  if (giLineRepeated) QOR_UPL_ITEMS_remove_made(&idItem, &made);
+  if (giLineRepeated) QOR_UPL_ITEMS_take_back_made(&idItem, &made);
 }
 
 /* A line whose project is not usable did none of its work: an error of the

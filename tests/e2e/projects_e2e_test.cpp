@@ -5,6 +5,7 @@
 ** store. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -404,6 +405,69 @@ TEST_F(ProjectsUpload, AFailedLineKeepsNoneOfItsProjectWork) {
   EXPECT_STREQ(name, "Vier");
   EXPECT_EQ(team(project("PRJ-4")), "Engineering | alice |");
   EXPECT_EQ(projects_of(item("N-1")), "PRJ-4");
+}
+
+/* A line whose item step made its item and the workflow process that
+** holds it, and whose assignment then fails: the process and the item go
+** back with the line, each in a row of its own, with no refused delete
+** (no REMOVE Failed, the assignment's the one error); a project the line
+** made goes too, a found one stays. Nothing the line made is counted as
+** made, and the line fed back does its work once. */
+TEST_F(ProjectsUpload, AFailedAssignmentTakesBackTheItemAndProcessTheLineMade) {
+  write("templates.txt", "object WorkflowTemplate | template_name=Review\n");
+  load_schema(dir.file("templates.txt"));
+  add_projects({"PRJ-F"});
+  const std::string options = "CREATE PROJECTS = ON\nCREATE ITEMS = ON\nUPDATE WF PROCESS = ON\n";
+  const std::string header = "!~ProjID~ItemID~RevID~WFProcessName~WFProcessTpl~WFInitiate\n";
+  const struct {
+    const char *line, *project_row, *last_row, *projects_created;
+  } cases[] = {
+      {"PRJ-N~N-1~A~W-1~Review~YES", "Project PRJ-N PROJ CREATED -",
+       "Project PRJ-N PROJ REMOVED -", "Projects CREATED - Successfully: [0], Failed: [1]"},
+      {"PRJ-F~N-1~A~W-1~Review~YES", "Project PRJ-F PROJECT FOUND -", "Item N-1 ITEM REMOVED -",
+       ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("lines.txt", options + header + c.line + "\n");
+    ASSERT_EQ(run("-i=lines.txt -m=PROJECTS", "VELMORA_FAIL_CALL='PROJ_assign_objects'"), 0)
+        << out << err;
+    std::vector<std::string> rows = result_rows(out);
+    ASSERT_GE(rows.size(), 4u) << out;
+    EXPECT_EQ(rows.front(), c.project_row) << out;
+    EXPECT_TRUE(contains(rows[1], "ITEM ASSIGN Failed")) << out;
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "Item N-1 ITEM REMOVED -"), 1) << out;
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "Review W-1 OBJECT REMOVED -"), 1) << out;
+    EXPECT_EQ(rows.back(), c.last_row) << out;
+    EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
+    EXPECT_TRUE(contains(out, "\nFinished with [1] error(s)!\n")) << out;
+    EXPECT_EQ(read("lines.rep"), header + c.line + "\n");
+    EXPECT_EQ(qor_test::summary_row(out, "Items", "CREATED"),
+              "Items CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    EXPECT_EQ(qor_test::summary_row(out, "WFProcess", "CREATED"),
+              "WFProcess CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Projects", "CREATED"), c.projects_created) << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Projects", "OBJS ASSIGNED"),
+              "Projects OBJS ASSIGNED - Successfully: [0], Failed: [1]")
+        << out;
+    read_store();
+    EXPECT_EQ(item("N-1"), NULLTAG);
+    EXPECT_TRUE(qor_test::objects_named("W-1", "Job").empty());
+    EXPECT_EQ(project("PRJ-N"), NULLTAG);
+    EXPECT_NE(project("PRJ-F"), NULLTAG);
+    ITK_exit_module(TRUE);
+  }
+
+  write("lines.txt", options + header + cases[1].line + "\n");
+  ASSERT_EQ(run("-i=lines.txt -m=PROJECTS"), 0) << out << err;
+  EXPECT_EQ(read("lines.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(projects_of(item("N-1")), "PRJ-F");
+  std::vector<std::string> targets;
+  qor_test::process_of("W-1", &targets);
+  EXPECT_EQ(targets, std::vector<std::string>{"N-1/A"});
 }
 
 /* A found project that a failed line saved with a step whose outcome

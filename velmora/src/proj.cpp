@@ -169,6 +169,7 @@ static int change_project_lists(int n_projects, const tag_t *projects, int n_obj
 }
 
 int PROJ_assign_objects(int n_projects, const tag_t *projects, int n_objects, const tag_t *objects) {
+  if (int status = injected_failure("PROJ_assign_objects")) return status;
   return change_project_lists(n_projects, projects, n_objects, objects, true);
 }
 
