@@ -377,6 +377,9 @@ static void handle_header_line(void) {
     QOR_UPL_logout_and_exit();
   }
   stop_at_column_not_read();
+  /* the items mode's lines (no module's, no BOM's) may search their items */
+  if (gfnCreate == nullptr && giBomLikeMode != 1)
+    QOR_UPL_ITEMS_stop_at_columns_search_skips(gpszMode != nullptr ? gpszMode : "ITEMS");
   QOR_UPL_set_bypass();
   gclkDataStartClock = clock_ms();
   std::snprintf(gszMsg, sizeof gszMsg, "\nTIMING: Seconds to Initialise     : %.2f\n\n",

@@ -282,6 +282,7 @@ int check_fields_files(void) {
   /* the line's item, revision, dataset and form take colon columns by
   ** code, class or type: a code naming none of these stops the run */
   QOR_UPL_stop_at_colon_codes_of_nothing("DATASETS", nullptr);
+  QOR_UPL_ITEMS_stop_at_columns_search_skips("DATASETS");
   qor_upl_files_tell_items_dataset_columns();
   QOR_TRACE_LEAVE();
   return 0;

@@ -27,13 +27,14 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
+#include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
-#include "qor_upl_set_details_props.h"
 #include "qor_upl_set_details_held.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_status_functions.h"
 #include "qor_upl_summary.h"
@@ -452,6 +453,25 @@ int QOR_UPL_ITEMS_process_multi_items(QOR_LST_ptr_list_t *pplItems, int *piCount
   QOR_UPL_write_line();
   QOR_TRACE_LEAVE();
   return iFailures;
+}
+
+/* The workflow columns of the header, in the order of the process
+** record. */
+static const int *const sapiWorkflowColumns[] = {
+    &wf_pos.WFProcessName,  &wf_pos.WFProcessDesc, &wf_pos.WFProcessTpl,   &wf_pos.WFProcessOwner,
+    &wf_pos.WFProcessGroup, &wf_pos.WFAttachType,  &wf_pos.WFAttachObject, &wf_pos.WFInitiate,
+};
+
+/* A column no line of the search reads would be ignored on every line. */
+void QOR_UPL_ITEMS_stop_at_columns_search_skips(const char *pszMode) {
+  if (qor_is_empty(gpszSearchForItemsBy)) return;
+  int iFirst = 0;
+  for (const int *piColumn : sapiWorkflowColumns)
+    if (*piColumn > 0 && (iFirst == 0 || *piColumn < iFirst)) iFirst = *piColumn;
+  if (iFirst == 0) return;
+  QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode,
+                                "a line that searches its items by name starts no workflow "
+                                "process: only a line of one item does");
 }
 
 /* A line whose Status cell can name no status (the error is recorded) is

@@ -25,6 +25,11 @@ int create_item_no_bom(void);
 ** missing or unknown column stops the run. */
 int QOR_UPL_ITEMS_process_multi_items(QOR_LST_ptr_list_t *pplItems, int *piCount, tag_t **pptItems,
                                       QOR_UPL_create_options_t *pco, char *pszMsg);
+/* Stops the run at the header under SEARCH FOR ITEMS BY when the header
+** has a column that the line of the search never reads, naming the first
+** (in pszMode): the workflow columns, which only the item step of a line of
+** one item takes. */
+void QOR_UPL_ITEMS_stop_at_columns_search_skips(const char *pszMode);
 /* The mode's work on an item (iKind 1) or revision (2) that the search
 ** found or made: 0. */
 int QOR_UPL_ITEMS_process_module_for_object(QOR_UPL_item_data_t *pidItem, int iKind);

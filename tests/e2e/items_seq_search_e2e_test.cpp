@@ -520,6 +520,53 @@ TEST_F(SearchByNameUpload, MatchByNameAndIdCreatesTheItemNoFoundOneIs) {
   EXPECT_EQ(qor_test::text_value(item("X"), "object_name"), "X");
 }
 
+/* A line that searches its items by name starts no workflow process on
+** them, in the items mode or the datasets mode: a workflow column would be
+** ignored on every line, so the header stops the run (exit code 2) naming
+** the first of them, before any item is found, made or changed. */
+TEST_F(SearchByNameUpload, WorkflowColumnsStopTheRunAtTheHeader) {
+  write("seed.txt", "!~ItemID~RevID~Name~Desc\nQ-1~A~Old~before\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  const struct {
+    const char *mode_word, *mode, *data, *column;
+    int position;
+  } cases[] = {
+      {"UPDATE_CREATE", "ITEMS",
+       "!~ItemID~RevID~Name~Desc~WFProcessName~WFProcessTpl~WFInitiate\n"
+       "Q-2~A~Old~after~W-5~Review~NO\n",
+       "WFProcessName", 5},
+      {"UPDATE_CREATE", "ITEMS",
+       "!~ItemID~WFInitiate~Name~Desc~WFProcessName\nQ-2~YES~Old~after~W-5\n", "WFInitiate", 2},
+      {"DATASETS", "DATASETS",
+       "!~ItemID~RevID~Name~Desc~WFProcessName~WFProcessTpl~WFInitiate~DsetName~DsetType\n"
+       "Q-2~A~Old~after~W-5~Review~NO~D2~TextDoc\n",
+       "WFProcessName", 5},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.data);
+    write("wf.txt",
+          std::string("SEARCH FOR ITEMS BY = NAME:Name\nUPDATE ITEMS = ON\nCREATE DATASET = ON\n") +
+              c.data);
+    EXPECT_EQ(run(std::string("-i=wf.txt -update_latest -m=") + c.mode_word), 2) << out << err;
+    EXPECT_NE(out.find(std::string("The column '") + c.column + "' at position " +
+                       std::to_string(c.position) + " is not used in the " + c.mode + " mode"),
+              std::string::npos)
+        << out;
+    for (const std::string &text : {out, read("wf.log")})
+      EXPECT_NE(text.find("a line that searches its items by name starts no workflow process"),
+                std::string::npos)
+          << text;
+    EXPECT_EQ(read("wf.rep").find("Q-2"), std::string::npos); /* no line was read */
+    for (const char *word : {"Item 1/1", "ITEM UPDATED", "ITEM CREATED", "Finished Successfully."})
+      EXPECT_EQ(out.find(word), std::string::npos) << word << out;
+  }
+  read_store();
+  EXPECT_TRUE(qor_test::objects_named("W-5", "Job").empty());
+  EXPECT_TRUE(qor_test::objects_named("D2", "TextDoc").empty());
+  EXPECT_EQ(item("Q-2"), NULLTAG);
+  EXPECT_EQ(qor_test::text_value(item("Q-1"), "object_desc"), "before");
+}
+
 /* The option's search type and column are checked at the first data line
 ** that searches: the run stops there with its message and nothing made. */
 TEST_F(SearchByNameUpload, BadSearchOptionsStopTheRun) {
