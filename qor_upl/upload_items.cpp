@@ -455,23 +455,52 @@ int QOR_UPL_ITEMS_process_multi_items(QOR_LST_ptr_list_t *pplItems, int *piCount
   return iFailures;
 }
 
-/* The workflow columns of the header, in the order of the process
-** record. */
+/* Whether a line of one item would copy its item (CREATE ITEMS with a
+** NewItemID column) or revise its revision (CREATE REVS with a NewRevID
+** column), whatever the cell holds. */
+static bool create_items_on(void) { return giCreateItems != 0; }
+static bool create_revs_on(void) { return giCreateRevs != 0; }
+
+/* The workflow columns of the header, which only the item step of a line
+** of one item reads. */
 static const int *const sapiWorkflowColumns[] = {
     &wf_pos.WFProcessName,  &wf_pos.WFProcessDesc, &wf_pos.WFProcessTpl,   &wf_pos.WFProcessOwner,
     &wf_pos.WFProcessGroup, &wf_pos.WFAttachType,  &wf_pos.WFAttachObject, &wf_pos.WFInitiate,
+};
+
+/* The other columns that a line of one item takes and no line of the
+** search reads: the column, the switch under which it is unread (null:
+** always), and what the search line does not do. */
+static const struct {
+  const int *piColumn;
+  bool (*pfnUnread)(void);
+  const char *pszNotDone;
+} saColumnsSearchSkips[] = {
+    {&item_pos.OldID, nullptr, "carries no id change into the names"},
+    {&rev_pos.RevSeqID, nullptr, "brings no revision to another sequence"},
+    {&item_pos.NewID, create_items_on, "saves no item as a new one (CREATE ITEMS is on)"},
+    {&rev_pos.NewID, create_revs_on, "revises no revision (CREATE REVS is on)"},
 };
 
 /* A column no line of the search reads would be ignored on every line. */
 void QOR_UPL_ITEMS_stop_at_columns_search_skips(const char *pszMode) {
   if (qor_is_empty(gpszSearchForItemsBy)) return;
   int iFirst = 0;
-  for (const int *piColumn : sapiWorkflowColumns)
-    if (*piColumn > 0 && (iFirst == 0 || *piColumn < iFirst)) iFirst = *piColumn;
+  const char *pszNotDone = nullptr;
+  auto consider = [&](int iColumn, const char *pszColumnNotDone) {
+    if (iColumn > 0 && (iFirst == 0 || iColumn < iFirst)) {
+      iFirst = iColumn;
+      pszNotDone = pszColumnNotDone;
+    }
+  };
+  for (const int *piColumn : sapiWorkflowColumns) consider(*piColumn, "starts no workflow process");
+  for (const auto &column : saColumnsSearchSkips)
+    if (column.pfnUnread == nullptr || column.pfnUnread())
+      consider(*column.piColumn, column.pszNotDone);
   if (iFirst == 0) return;
-  QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode,
-                                "a line that searches its items by name starts no workflow "
-                                "process: only a line of one item does");
+  std::string sWhy = std::string("a line that searches its items by name ") + pszNotDone +
+                     ": only a line of one item does";
+  QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode, sWhy.c_str());
 }
 
 /* A line whose Status cell can name no status (the error is recorded) is

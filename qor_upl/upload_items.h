@@ -27,8 +27,9 @@ int QOR_UPL_ITEMS_process_multi_items(QOR_LST_ptr_list_t *pplItems, int *piCount
                                       QOR_UPL_create_options_t *pco, char *pszMsg);
 /* Stops the run at the header under SEARCH FOR ITEMS BY when the header
 ** has a column that the line of the search never reads, naming the first
-** (in pszMode): the workflow columns, which only the item step of a line of
-** one item takes. */
+** (in pszMode): those that only the item step of a line of one item takes
+** (the workflow columns, OldItemID, RevSeqID, and NewItemID and NewRevID
+** when CREATE ITEMS and CREATE REVS make them ask for a copy). */
 void QOR_UPL_ITEMS_stop_at_columns_search_skips(const char *pszMode);
 /* The mode's work on an item (iKind 1) or revision (2) that the search
 ** found or made: 0. */

@@ -520,27 +520,44 @@ TEST_F(SearchByNameUpload, MatchByNameAndIdCreatesTheItemNoFoundOneIs) {
   EXPECT_EQ(qor_test::text_value(item("X"), "object_name"), "X");
 }
 
-/* A line that searches its items by name starts no workflow process on
-** them, in the items mode or the datasets mode: a workflow column would be
-** ignored on every line, so the header stops the run (exit code 2) naming
-** the first of them, before any item is found, made or changed. */
-TEST_F(SearchByNameUpload, WorkflowColumnsStopTheRunAtTheHeader) {
+/* A line that searches its items by name updates the items it finds and
+** looks their revisions up, in the items mode or the datasets mode, and
+** does no more: it starts no workflow process, carries no old id into the
+** names, brings no revision to another sequence, and makes no copy (a
+** NewItemID column under CREATE ITEMS, a NewRevID column under CREATE
+** REVS). Such a column would be ignored on every line, so the header stops
+** the run (exit code 2) naming the first of them, before any item is
+** found, made or changed. Under UPDATE ITEMS and UPDATE REVS alone the new
+** ids are the found objects' new ids, which the search line gives them. */
+TEST_F(SearchByNameUpload, ColumnsNoSearchLineTakesStopTheRunAtTheHeader) {
   write("seed.txt", "!~ItemID~RevID~Name~Desc\nQ-1~A~Old~before\n");
   ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  const std::string process = "starts no workflow process: only a line of one item does";
   const struct {
     const char *mode_word, *mode, *data, *column;
     int position;
+    std::string why;
   } cases[] = {
       {"UPDATE_CREATE", "ITEMS",
        "!~ItemID~RevID~Name~Desc~WFProcessName~WFProcessTpl~WFInitiate\n"
        "Q-2~A~Old~after~W-5~Review~NO\n",
-       "WFProcessName", 5},
+       "WFProcessName", 5, process},
       {"UPDATE_CREATE", "ITEMS",
-       "!~ItemID~WFInitiate~Name~Desc~WFProcessName\nQ-2~YES~Old~after~W-5\n", "WFInitiate", 2},
+       "!~ItemID~WFInitiate~Name~Desc~WFProcessName\nQ-2~YES~Old~after~W-5\n", "WFInitiate", 2,
+       process},
       {"DATASETS", "DATASETS",
        "!~ItemID~RevID~Name~Desc~WFProcessName~WFProcessTpl~WFInitiate~DsetName~DsetType\n"
        "Q-2~A~Old~after~W-5~Review~NO~D2~TextDoc\n",
-       "WFProcessName", 5},
+       "WFProcessName", 5, process},
+      {"UPDATE_FULL", "ITEMS", "!~ItemID~RevID~Name~Desc~OldItemID\nQ-2~A~Old~after~Q-0\n",
+       "OldItemID", 5, "carries no id change into the names"},
+      {"UPDATE_FULL", "ITEMS", "!~ItemID~RevID~Name~Desc~RevSeqID\nQ-2~A~Old~after~3\n", "RevSeqID",
+       5, "brings no revision to another sequence"},
+      {"UPDATE_CREATE", "ITEMS", "!~ItemID~RevID~Name~Desc~NewItemID\nQ-2~A~Old~after~Q-9\n",
+       "NewItemID", 5,
+       "saves no item as a new one (CREATE ITEMS is on): only a line of one item does"},
+      {"UPDATE_CREATE", "ITEMS", "!~ItemID~RevID~Name~Desc~NewRevID\nQ-2~A~Old~after~B\n",
+       "NewRevID", 5, "revises no revision (CREATE REVS is on): only a line of one item does"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.data);
@@ -548,14 +565,13 @@ TEST_F(SearchByNameUpload, WorkflowColumnsStopTheRunAtTheHeader) {
           std::string("SEARCH FOR ITEMS BY = NAME:Name\nUPDATE ITEMS = ON\nCREATE DATASET = ON\n") +
               c.data);
     EXPECT_EQ(run(std::string("-i=wf.txt -update_latest -m=") + c.mode_word), 2) << out << err;
-    EXPECT_NE(out.find(std::string("The column '") + c.column + "' at position " +
-                       std::to_string(c.position) + " is not used in the " + c.mode + " mode"),
-              std::string::npos)
-        << out;
-    for (const std::string &text : {out, read("wf.log")})
-      EXPECT_NE(text.find("a line that searches its items by name starts no workflow process"),
-                std::string::npos)
-          << text;
+    const std::string message = std::string("The column '") + c.column + "' at position " +
+                                std::to_string(c.position) + " is not used in the " + c.mode +
+                                " mode: its values would be ignored (";
+    for (const std::string &text : {out, read("wf.log")}) {
+      EXPECT_NE(text.find(message), std::string::npos) << text;
+      EXPECT_NE(text.find(c.why), std::string::npos) << text;
+    }
     EXPECT_EQ(read("wf.rep").find("Q-2"), std::string::npos); /* no line was read */
     for (const char *word : {"Item 1/1", "ITEM UPDATED", "ITEM CREATED", "Finished Successfully."})
       EXPECT_EQ(out.find(word), std::string::npos) << word << out;
@@ -563,8 +579,22 @@ TEST_F(SearchByNameUpload, WorkflowColumnsStopTheRunAtTheHeader) {
   read_store();
   EXPECT_TRUE(qor_test::objects_named("W-5", "Job").empty());
   EXPECT_TRUE(qor_test::objects_named("D2", "TextDoc").empty());
-  EXPECT_EQ(item("Q-2"), NULLTAG);
+  for (const char *id : {"Q-0", "Q-2", "Q-9"}) EXPECT_EQ(item(id), NULLTAG) << id;
   EXPECT_EQ(qor_test::text_value(item("Q-1"), "object_desc"), "before");
+  EXPECT_EQ(sequences("Q-1").size(), 1u);
+  ITK_exit_module(TRUE);
+
+  /* creation off: the found item and revision take the new ids */
+  write("ids.txt",
+        "SEARCH FOR ITEMS BY = NAME:Name\n!~ItemID~RevID~Name~Desc~NewItemID~NewRevID\n"
+        "Q-2~A~Old~after~Q-9~B\n");
+  ASSERT_EQ(run("-i=ids.txt -update_latest -m=UPDATE_FULL"), 0) << out << err;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+  read_store();
+  ASSERT_NE(item("Q-9"), NULLTAG);
+  EXPECT_EQ(item("Q-1"), NULLTAG);
+  EXPECT_EQ(qor_test::text_value(item("Q-9"), "object_desc"), "after");
+  EXPECT_EQ(qor_test::rev_id_of(qor_test::latest_rev_of(item("Q-9"))), "B");
 }
 
 /* The option's search type and column are checked at the first data line
