@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -15,6 +16,7 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "upload_kivra_internal.h"
 #include "velmora/emh.h"
@@ -518,8 +520,35 @@ static int no_item_path(QOR_UPL_kivra_data_t *picsdKivra) {
   QOR_UPL_logout_and_exit();
 }
 
+/* Whether the line removes classification rather than sets it: an
+** UNCLASSIFY on any line, a DELETE of the ICO its PUID names. */
+static bool removes_classification(const QOR_UPL_kivra_data_t *picsdKivra) {
+  if (is_unclassify(picsdKivra)) return true;
+  return item_pos.ID == 0 && kivra_pos.IcoPUID != 0 &&
+         std::strcmp(picsdKivra->psz_ics_class_id, QOR_UPL_KIVRA_DELETE) == 0;
+}
+
+/* A line that removes classification sets no attribute: the values its
+** attribute columns give would be dropped, so the line is refused before
+** it finds or makes anything (in the current row); -1. 0 when it gives
+** none, or sets classification. */
+static int refuse_attribute_values_not_set(const QOR_UPL_kivra_data_t *picsdKivra) {
+  if (!removes_classification(picsdKivra)) return 0;
+  std::vector<int> viGiven;
+  for (int i = 0; i < giKivraAttrCount; i++)
+    if (!qor_is_empty(gaszFields[gpiKivraAttrPositions[i]]))
+      viGiven.push_back(gpiKivraAttrPositions[i]);
+  if (viGiven.empty()) return 0;
+  QOR_UPL_refuse_values_of_no_object(std::move(viGiven));
+  return -1;
+}
+
 int QOR_UPL_kivra_get_ico(QOR_UPL_kivra_data_t *picsdKivra) {
   QOR_TRACE_ENTER("QOR_UPL_kivra_get_ico");
+  if (refuse_attribute_values_not_set(picsdKivra) != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_kivra_get_ico( attribute values of no ICO )");
+    return -1;
+  }
   int iStatus = class_step(picsdKivra);
   if (iStatus != 0) {
     QOR_TRACE_LEAVE("QOR_UPL_kivra_get_ico( class failed )");

@@ -817,12 +817,15 @@ TEST_F(KivraUpload, WhatALineDoesByClassificationAndOptions) {
     std::string item_id = "P-" + std::to_string(++n),
                 label = item_id + " " + c.options + c.class_id;
     ASSERT_EQ(kivra("first.txt", std::string("!~ItemID~RevID~IcsClassID~IcsAttr:1000\n") + item_id +
-                                     (c.classified ? "~A~C100~a\n" : "~A~UNCLASSIFY~a\n")),
+                                     (c.classified ? "~A~C100~a\n" : "~A~UNCLASSIFY~\n")),
               0)
         << out << err;
+    /* a line that unclassifies gives no attribute value (it sets none) */
+    const std::string line = item_id + "~A~" + c.class_id +
+                             (std::string(c.class_id) == "UNCLASSIFY" ? "~~" : "~b~") + c.puid +
+                             "\n";
     ASSERT_EQ(kivra("again.txt", std::string(c.options) +
-                                     "!~ItemID~RevID~IcsClassID~IcsAttr:1000~IcoPUID\n" + item_id +
-                                     "~A~" + c.class_id + "~b~" + c.puid + "\n"),
+                                     "!~ItemID~RevID~IcsClassID~IcsAttr:1000~IcoPUID\n" + line),
               0)
         << out << err;
     EXPECT_TRUE(contains(out, c.status)) << label << out;
@@ -842,10 +845,8 @@ TEST_F(KivraUpload, WhatALineDoesByClassificationAndOptions) {
                            "updated!"))
           << label << read("again.log");
     }
-    EXPECT_EQ(read("again.rep"), dropped ? "!~ItemID~RevID~IcsClassID~IcsAttr:1000~IcoPUID\n" +
-                                               item_id + "~A~" + c.class_id + "~b~" + c.puid +
-                                               "\n"
-                                         : "")
+    EXPECT_EQ(read("again.rep"),
+              dropped ? "!~ItemID~RevID~IcsClassID~IcsAttr:1000~IcoPUID\n" + line : "")
         << label;
     read_store();
     std::vector<tag_t> icos = icos_of(item_of(item_id.c_str()));
@@ -924,6 +925,49 @@ TEST_F(KivraUpload, DeleteByPuid) {
   EXPECT_EQ(item_of("P-9"), second);
   EXPECT_EQ(stored_icos(),
             std::vector<std::string>{ico("P-9", "C100", "Item:P-9", "\"1000\"", "\"b\"")});
+}
+
+/* A line that removes classification (UNCLASSIFY, or DELETE of the ICO
+** its PUID names) sets no attribute: a value it gives in an attribute
+** column is refused before the line finds or makes anything, and the
+** classification stays as it was; a blank value still lets it go on. */
+TEST_F(KivraUpload, AttributeValuesOfALineThatRemovesClassificationAreRefused) {
+  ASSERT_EQ(kivra("add.txt", "!~ItemID~RevID~IcsClassID~IcsAttr:1000\nP-20~A~C100~a\n"
+                             "P-21~A~C100~c\n"),
+            0)
+      << out << err;
+  read_store();
+  const tag_t kept = icos_of(item_of("P-20")).at(0);
+  const std::string ico_puid = puid_of(kept);
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(kivra("remove.txt", "!~ItemID~RevID~IcsClassID~IcsAttr:1000\nP-20~A~UNCLASSIFY~b\n"
+                                "P-22~A~UNCLASSIFY~b\nP-21~A~UNCLASSIFY~\n"),
+            0)
+      << out << err;
+  const std::string refused =
+      "No object of the line is of their kind: the values of IcsAttr:1000 are ignored!";
+  EXPECT_EQ(count_of(read("remove.log"), refused), 2u) << read("remove.log");
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (NO OBJECT OF THEIR KIND)"), 2u) << out;
+  EXPECT_EQ(count_of(out, "ITEM UNCLASSIFIED"), 1u) << out;
+  EXPECT_FALSE(contains(out, "ITEM CREATED")) << out;
+  EXPECT_EQ(read("remove.rep"),
+            "!~ItemID~RevID~IcsClassID~IcsAttr:1000\nP-20~A~UNCLASSIFY~b\nP-22~A~UNCLASSIFY~b\n");
+
+  ASSERT_EQ(kivra("delete.txt", "!~IcoPUID~IcsClassID~IcsAttr:1000\n" + ico_puid + "~DELETE~b\n"),
+            0)
+      << out << err;
+  EXPECT_TRUE(contains(read("delete.log"), refused)) << read("delete.log");
+  EXPECT_FALSE(contains(out, "ICO DELETED")) << out;
+  EXPECT_EQ(read("delete.rep"), "!~IcoPUID~IcsClassID~IcsAttr:1000\n" + ico_puid + "~DELETE~b\n");
+
+  read_store();
+  EXPECT_EQ(icos_of(item_of("P-20")), std::vector<tag_t>{kept});
+  EXPECT_EQ(value_of(kept), "a");
+  EXPECT_TRUE(icos_of(item_of("P-21")).empty());
+  tag_t never_made = NULLTAG;
+  EXPECT_EQ(ITEM_find_item("P-22", &never_made), 0);
+  EXPECT_EQ(never_made, NULLTAG);
 }
 
 /* A run that cannot tell a line's class or ICO stops at the first data
