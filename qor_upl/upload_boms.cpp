@@ -495,9 +495,10 @@ void qor_upl_bom_end_last_parent(void) {
 ** (a precision switch, in the update modes the pre-delete) or the view the
 ** line made, which goes with it (its row "BVR REMOVED"). Under REPLACE ALL
 ** OCCURRENCES the group's mark is placed just before it (place_line_marks):
-** marks nest, so the group's goes first and ends last. A parent the line
-** makes, or a parent step that fails, ends it there, keeping the store: a
-** made parent goes as a whole when the line fails
+** marks nest, so the group's goes first and ends last. A parent step that
+** fails ends it there, keeping the store; a parent the line makes stays
+** under it, so that a line that fails goes back to it with the process
+** that holds the parent, and the parent's row then says it went
 ** (remove_items_made_by_line); a view step that fails goes back to it
 ** there. Reset at every line; written by the parent
 ** and view steps, end_option_mark and end_early_mark_of_line only. */
@@ -641,15 +642,19 @@ static void start_new_parent(bool bChild, bool bOptionLine) {
   hold_parent_step_mark(false);
   giOutputDisabled = 0;
   giCheckSameItem = 1;
-  bool bFound = iStatus == 0 && ps->idParent.ItemTag != NULLTAG &&
-                ps->madeParent.tItem == NULLTAG && ps->madeParent.tRev == NULLTAG;
-  settle_early_mark(bFound);
+  const bool bHad = iStatus == 0 && ps->idParent.ItemTag != NULLTAG;
+  bool bFound = bHad && ps->madeParent.tItem == NULLTAG && ps->madeParent.tRev == NULLTAG;
+  /* a parent the line made stays under the early mark, so that a line
+  ** failing later takes it back with what it made with it (a process
+  ** that holds it) */
+  settle_early_mark(bHad);
   /* a made parent goes whole by its own removal: the group's mark is
-  ** placed again at its view; not where the mark of the line's work is
-  ** open inside the group's, which then stays, and the parent goes back
-  ** with either (take_back_group) */
-  if (!bFound && !sbParentFoundWork) settle_group_mark(false, 0);
-  if (sWholeGroup.bMarked && sbParentFoundWork) sWholeGroup.madeParent = ps->madeParent;
+  ** placed again at its view; not where the mark of the line's work (or
+  ** the early mark) is open inside the group's, which then stays, and the
+  ** parent goes back with either (take_back_group) */
+  const bool bInnerMark = sbParentFoundWork || sEarlyMark.bPlaced;
+  if (!bFound && !bInnerMark) settle_group_mark(false, 0);
+  if (sWholeGroup.bMarked && bInnerMark) sWholeGroup.madeParent = ps->madeParent;
   if (iStatus == 0 && ps->idParent.ItemTag != NULLTAG) {
     ps->sgiBadParent = 0;
   } else {

@@ -75,3 +75,50 @@ TEST_F(BomHeldLines, AHeldLineOfAGroupThatFailsWholeFailsWithTheGroupOnce) {
   EXPECT_TRUE(qor_test::structure_occurrences("Q-2", "view").empty());
   EXPECT_NE(item("P-1"), NULLTAG);
 }
+
+/* A line that names only its parent makes the parent, the process that
+** holds it and a variant option, then its rule fails (its option set
+** names a value the option lacks). The line keeps nothing: its view, its
+** process and its parent each go back in a row of their own, the parent
+** with no refused delete, and the line is repeated once. So also where
+** the group replaces its parent's structure whole. */
+TEST_F(BomHeldLines, AnOptionLineThatMadeItsParentAndProcessKeepsNoneOfThemWhenItFails) {
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~WFProcessName~WFProcessTpl~WFInitiate~LVarOptName~"
+      "LVarOptVal~LVarRuleName~LVarRuleOptSet\n";
+  const std::string line = "P-9~A~~~W-5~Review~YES~Color~red~R1~[P-9]Color = blue\n";
+  const struct {
+    const char *what, *options;
+  } cases[] = {
+      {"parent made", "CREATE ITEMS = ON\n"},
+      {"parent made in a group replacing its structure",
+       "CREATE ITEMS = ON\nUPDATE BOMS = ON\nBOM UPDATE OPTION = REPLACE ALL OCCURRENCES\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_store();
+    ASSERT_NO_FATAL_FAILURE(seed());
+    write("data.txt", c.options + header + line);
+    ASSERT_EQ(run("-m=BOM -bf=parent_child -i=data.txt"), 0) << out << err;
+    const std::vector<std::string> undone = {"P-9 / A BVR REMOVED -", "Review W-5 OBJECT REMOVED -",
+                                             "Item P-9 ITEM REMOVED -"};
+    std::vector<std::string> rows;
+    for (const std::string &row : qor_test::result_rows(out))
+      if (contains(row, "REMOVED")) rows.push_back(row);
+    EXPECT_EQ(rows, undone) << out;
+    EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
+    const std::string log = read("data.log");
+    EXPECT_EQ(count_of(log, "ERROR ("), 1u) << log;
+    EXPECT_EQ(count_of(log, "Value 'blue' not found for option 'Color'"), 1u) << log;
+    EXPECT_EQ(read("data.rep"), header + line) << out;
+    for (const std::string label : {"Items", "WFProcess"})
+      EXPECT_EQ(qor_test::summary_row(out, label, "CREATED"),
+                label + " CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+          << out;
+
+    read_store();
+    EXPECT_EQ(item("P-9"), NULLTAG);
+    EXPECT_TRUE(qor_test::objects_named("W-5", "Job").empty());
+    ITK_exit_module(TRUE);
+  }
+}
