@@ -1539,8 +1539,7 @@ static int child_line(bool bChange) {
   ** process made for it still holds it, so that its own delete would be
   ** refused); when the store did not go back, it goes by its removal */
   QOR_UPL_ITEMS_end_found_work(bFailed);
-  if (bFailed && QOR_UPL_ITEMS_write_made_gone(&ps->idChild, &ps->madeChild) == 0)
-    QOR_UPL_ITEMS_remove_made(&ps->idChild, &ps->madeChild);
+  if (bFailed) QOR_UPL_ITEMS_take_back_made(&ps->idChild, &ps->madeChild);
   return iStatus;
 }
 
@@ -1759,12 +1758,9 @@ static void remove_items_made_by_line(void) {
     else qor_upl_bom_close_window();
   }
   end_parent_found_work(true);
-  if (QOR_UPL_ITEMS_write_made_gone(&ps->idChild, &ps->madeChild) == 0)
-    QOR_UPL_ITEMS_remove_made(&ps->idChild, &ps->madeChild);
+  QOR_UPL_ITEMS_take_back_made(&ps->idChild, &ps->madeChild);
   if (!bMadeParent) return;
-  if (QOR_UPL_ITEMS_write_made_gone(&ps->idParent, &ps->madeParent) == 1 ||
-      QOR_UPL_ITEMS_remove_made(&ps->idParent, &ps->madeParent) == 0)
-    ps->sgiBadParent = 1;
+  if (QOR_UPL_ITEMS_take_back_made(&ps->idParent, &ps->madeParent) == 0) ps->sgiBadParent = 1;
 }
 
 /* A failed line that made its parent's BOM view revision takes it away
