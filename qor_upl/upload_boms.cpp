@@ -1200,17 +1200,22 @@ static bool pending_row_not_done(void) {
 ** which is not looked up again, and a line whose option or rule finds the
 ** parent's view already there (its lookup left the view's columns to a
 ** view the line would make). Left as it is (UPDATE ITEMS or UPDATE REVS
-** off), the parent must hold them as it would on its own first line. A
-** cell it does not hold refuses the line before anything of it is made,
-** the error naming the columns. The manufacturing mode's columns are its
-** own. True when refused. */
+** off), the parent must hold them as it would on its own first line; its
+** revision holds a RevSeqID cell only at the sequence it names, whatever
+** the options. A cell it does not hold refuses the line before anything of
+** it is made, the error naming the columns. The manufacturing mode's
+** columns are its own. True when refused. */
 static bool refuse_parent_values_not_held(bool bSameParent) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   if (gfnCreate != nullptr) return false;
   QOR_UPL_create_options_t coParent = ps->coParentOptions;
   coParent.UpdateItems = giUpdateItems != 0 ? 1 : 0;
   coParent.UpdateRevs = giUpdateRevs != 0 ? 1 : 0;
-  if (QOR_UPL_ITEMS_refuse_values_of_record(&ps->idParent, &coParent) == 0) return false;
+  /* no step brings the parent's revision to the sequence the line names */
+  const QOR_UPL_items_made_t madeBefore = {}; /* by the group's first line */
+  if ((QOR_UPL_ITEMS_refuse_values_of_record(&ps->idParent, &coParent) |
+       QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(&ps->idParent, &madeBefore, "PARENT")) == 0)
+    return false;
   QOR_UPL_ITEMS_store_values_for_rev(&ps->idParent);
   if (bSameParent) QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME PARENT", QOR_UPL_STORE_LIST);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOTHING DONE", QOR_UPL_STORE_LIST);

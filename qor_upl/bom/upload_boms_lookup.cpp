@@ -22,7 +22,10 @@
 ** cells). The refusal's row
 ** names the object, "NOT ADDING" or "NOTHING DONE", with the note of each
 ** option that leaves it as it is; a refused record is emptied, so that the
-** next line looks it up afresh. Where a mode's own line callback runs the
+** next line looks it up afresh. No step of these modes brings a revision
+** to another sequence: the object's revision, found or made, holds the
+** line's RevSeqID cell only at the sequence it names, whatever the options.
+** Where a mode's own line callback runs the
 ** BOM driver (the manufacturing mode), the columns are that mode's.
 */
 #include <cstdio>
@@ -58,6 +61,25 @@ static void refused_lookup_row(QOR_UPL_item_data_t *pidItem, const char *pszWord
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
   QOR_UPL_ITEMS_note_values_refused(iRefused);
   init_item_data(pidItem);
+}
+
+/* No step of the BOM modes brings a revision to another sequence: the
+** revision the line's columns are (pidItem, found or made as pMade says)
+** holds the RevSeqID cell only when it is at the sequence the cell names.
+** One at another sequence refuses the line with a row as above, the error
+** naming the column and the note of the object (pszLabel "PARENT" or
+** "CHILD"); an equal or empty cell asks for nothing. True when refused. */
+static bool refuse_rev_seq_of_lookup(QOR_UPL_item_data_t *pidItem,
+                                     const QOR_UPL_items_made_t *pMade, const char *pszLabel,
+                                     const char *pszWord) {
+  if (!QOR_UPL_ITEMS_rev_seq_not_held(pidItem)) return false;
+  QOR_UPL_clear_line();
+  QOR_UPL_ITEMS_store_values_for_rev(pidItem);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
+  QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(pidItem, pMade, pszLabel);
+  /* a made one keeps its ids for the row of its removal */
+  if (pMade->tItem == NULLTAG && pMade->tRev == NULLTAG) init_item_data(pidItem);
+  return true;
 }
 
 /* Fills the parent's create options at the first lookup of the run. */
@@ -134,7 +156,14 @@ int qor_upl_bom_get_parent(QOR_UPL_item_data_t *pidParent, int iKeyFieldsCount, 
     gBomState.iParentRefused = 1;
     return iStatus != 0 ? iStatus : -1;
   }
-  if (iStatus == 0 || found_whole(pidParent)) return 0;
+  if (iStatus == 0 || found_whole(pidParent)) {
+    if (pco->HoldFound &&
+        refuse_rev_seq_of_lookup(pidParent, &gBomState.madeParent, "PARENT", "NOTHING DONE")) {
+      gBomState.iParentRefused = 1;
+      return -1;
+    }
+    return 0;
+  }
   char szError[QOR_UPL_MESSAGE_SIZE];
   lookup_error("PARENT", pidParent, iItemsNotFound, iRevsNotFound, szError, sizeof szError);
   QOR_UPL_store_error(szError);
@@ -186,6 +215,9 @@ int qor_upl_bom_get_child(QOR_UPL_item_data_t *pidChild) {
       QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT ADDING", QOR_UPL_STORE_LIST);
       return -1;
     }
+    const QOR_UPL_items_made_t madeBefore = {}; /* by an earlier line: found by this one */
+    if (pco->HoldFound && refuse_rev_seq_of_lookup(pidChild, &madeBefore, "CHILD", "NOT ADDING"))
+      return -1;
     return 0;
   }
 
@@ -205,7 +237,12 @@ int qor_upl_bom_get_child(QOR_UPL_item_data_t *pidChild) {
     refused_lookup_row(pidChild, "NOT ADDING", iRefused);
     return iStatus != 0 ? iStatus : -1;
   }
-  if (iStatus == 0 || found_whole(pidChild)) return 0;
+  if (iStatus == 0 || found_whole(pidChild)) {
+    if (pco->HoldFound &&
+        refuse_rev_seq_of_lookup(pidChild, &gBomState.madeChild, "CHILD", "NOT ADDING"))
+      return -1;
+    return 0;
+  }
   lookup_error("CHILD", pidChild, iItemsNotFound, iRevsNotFound, gBomState.szLastChildError,
                sizeof gBomState.szLastChildError);
   gBomState.iLastChildStatus = iStatus;

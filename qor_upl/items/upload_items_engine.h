@@ -161,9 +161,10 @@ int QOR_UPL_ITEMS_refuse_values_of_record(const QOR_UPL_item_data_t *pidItem,
 ** hands to QOR_UPL_ITEMS_line_gives_values for each line. */
 std::vector<int> QOR_UPL_ITEMS_colon_columns_of_item(void);
 /* Whether the line gives a cell to any of the item and revision columns
-** the held checks read (names, descriptions, unit, new ids, the colon
-** columns of viItemColonColumns, master columns, and those plain columns
-** that are the item's in the mode). Nothing is read from the store. */
+** the held checks read (names, descriptions, unit, new ids, revision
+** sequence, the colon columns of viItemColonColumns, master columns, and
+** those plain columns that are the item's in the mode). Nothing is read
+** from the store. */
 bool QOR_UPL_ITEMS_line_gives_values(const std::vector<int> &viItemColonColumns);
 /* A found item whose type is not the one the line names (pszLineType)
 ** while items are created: the note "Item already exists as type" with
@@ -272,6 +273,10 @@ int QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(const QOR_UPL_item_data_t *pidItem,
 int QOR_UPL_ITEMS_refuse_values_of_other_object(tag_t tObject, const char *pszWhat,
                                                const char *pszName, const char *pszLabel,
                                                const std::vector<int> &viSearchKeys);
+/* Whether the line gives a RevSeqID cell that the record's revision, used
+** as it is, is not at: the test of QOR_UPL_ITEMS_refuse_rev_seq_left_as_is,
+** without a word. */
+bool QOR_UPL_ITEMS_rev_seq_not_held(const QOR_UPL_item_data_t *pidItem);
 /* Deletes what the line made (QOR_UPL_ITEMS_note_made), with what was made
 ** with it (QOR_UPL_remove_new_item; a copy with what its deep copy made,
 ** QOR_UPL_ITEMS_remove_copy), after a later step of the line

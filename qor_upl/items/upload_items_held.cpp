@@ -415,7 +415,7 @@ std::vector<int> QOR_UPL_ITEMS_colon_columns_of_item(void) {
 bool QOR_UPL_ITEMS_line_gives_values(const std::vector<int> &viItemColonColumns) {
   for (const items_held_column_t &column : detail_columns())
     if (plain_column_of_item(column.iPosition) && cell_of(column.iPosition) != nullptr) return true;
-  for (int iPosition : {item_pos.Uom, fld_pos.Status})
+  for (int iPosition : {item_pos.Uom, fld_pos.Status, rev_pos.RevSeqID})
     if (plain_column_of_item(iPosition) && cell_of(iPosition) != nullptr) return true;
   for (int iColumn : viItemColonColumns)
     if (cell_of(iColumn) != nullptr) return true;
@@ -533,16 +533,20 @@ int QOR_UPL_ITEMS_refuse_values_left_as_is(const QOR_UPL_item_data_t *pidItem,
          (bRevRefused ? QOR_UPL_ITEMS_REFUSED_REV : 0);
 }
 
+bool QOR_UPL_ITEMS_rev_seq_not_held(const QOR_UPL_item_data_t *pidItem) {
+  /* the mode's header keeps the column the revision's: no object of the
+  ** mode's own takes it */
+  const char *pszCell = cell_of(rev_pos.RevSeqID);
+  return pidItem->RevTag != NULLTAG && pszCell != nullptr &&
+         !holds_rev_seq(pidItem->RevTag, pszCell);
+}
+
 int QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(const QOR_UPL_item_data_t *pidItem,
                                             const QOR_UPL_items_made_t *pMade,
                                             const char *pszLabel) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_refuse_rev_seq_left_as_is");
-  /* the mode's header keeps the column the revision's: no object of the
-  ** mode's own takes it */
-  const char *pszCell = cell_of(rev_pos.RevSeqID);
   const bool bRevMade = pMade->tItem != NULLTAG || pMade->tRev != NULLTAG;
-  const bool bRefused =
-      pidItem->RevTag != NULLTAG && pszCell != nullptr && !holds_rev_seq(pidItem->RevTag, pszCell);
+  const bool bRefused = QOR_UPL_ITEMS_rev_seq_not_held(pidItem);
   if (bRefused) {
     refuse_rev_left_as_is(pidItem, bRevMade, QOR_UPL_held_column_names({rev_pos.RevSeqID}));
     note_left_as_is(pszLabel, !bRevMade, bRevMade);

@@ -788,6 +788,92 @@ TEST_F(BomUpload, AFoundObjectLeftAsItIsRefusesLineValuesItDoesNotHold) {
   }
 }
 
+/* No step of the BOM modes brings a revision to another sequence: a
+** RevSeqID cell is held to the revision the line's columns are (the
+** child's on a line with a child, the parent's on a line that names only
+** the parent), found or made. One at another sequence refuses the line,
+** naming the revision and the column: what the line made goes again,
+** nothing is added, no sequence is made. An equal or empty cell asks for
+** nothing. */
+TEST_F(BomUpload, ARevSeqIDCellIsHeldToTheRevisionOfTheLine) {
+  write("items.txt",
+        "CREATE REV SEQS = ON\n!~ItemID~RevID~RevSeqID\n"
+        "F-1~A~2\nQ-1~A~\nQ-2~A~\nQ-3~A~\nQ-4~A~\nQ-5~A~\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  ASSERT_EQ(read("items.rep"), "") << out;
+  const std::string header = "CREATE ITEMS = ON\n!~ItemID~RevID~ChildID~RevSeqID\n";
+  const std::string found = "] is found and left as it is: the values of RevSeqID are ignored!";
+  const std::string made = "] is made and left as it is: the values of RevSeqID are ignored!";
+  struct {
+    const char *name, *lines, *repeated; /* repeated: "" for none */
+    std::string error;                   /* "" for none */
+    const char *note, *parent;
+    std::vector<std::string> children; /* of the parent; {"gone"}: the line took it back */
+  } cases[] = {
+      {"new child", "N-1~A~N-2~7\n", "N-1~A~N-2~7\n", "The revision [N-2 / A" + made,
+       "VALUES IGNORED (CHILD MADE)", "N-1", {"gone"}},
+      {"new parent of no child", "N-3~A~~7\n", "N-3~A~~7\n", "The revision [N-3 / A" + made,
+       "VALUES IGNORED (PARENT MADE)", "N-3", {"gone"}},
+      {"found parent of no child", "Q-1~A~~2\n", "Q-1~A~~2\n", "The revision [Q-1 / A" + found,
+       "VALUES IGNORED (PARENT FOUND)", "Q-1", {}},
+      {"found child", "Q-2~A~F-1~1\n", "Q-2~A~F-1~1\n", "The revision [F-1 / A" + found,
+       "VALUES IGNORED (CHILD FOUND)", "Q-2", {}},
+      {"same child, new child at its sequence", "Q-3~A~F-1~2\nQ-3~A~F-1~3\nQ-3~A~N-4~1\n",
+       "Q-3~A~F-1~3\n", "The revision [F-1 / A" + found, "VALUES IGNORED (CHILD FOUND)", "Q-3",
+       {"F-1", "N-4"}},
+      {"same parent of no child", "Q-4~A~F-1~2\nQ-4~A~~3\nQ-4~A~~1\n", "Q-4~A~~3\n",
+       "The revision [Q-4 / A" + found, "VALUES IGNORED (PARENT FOUND)", "Q-4", {"F-1"}},
+      {"empty cell", "Q-5~A~F-1~\n", "", "", "", "Q-5", {"F-1"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    write("seq.txt", header + c.lines);
+    ASSERT_EQ(run(std::string("-i=seq.txt ") + kBomArgs), 0) << out << err;
+    const std::string log = read("seq.log");
+    EXPECT_EQ(count_of(log, "the values of RevSeqID are ignored!"), c.error.empty() ? 0u : 1u)
+        << log;
+    if (!c.error.empty()) {
+      EXPECT_EQ(count_of(log, c.error), 1u) << log;
+      EXPECT_EQ(count_of(out, c.note), 1u) << out;
+    }
+    EXPECT_EQ(read("seq.rep"), *c.repeated ? header.substr(header.find('!')) + c.repeated : "")
+        << out;
+    EXPECT_EQ(contains(out, "Finished Successfully."), c.error.empty()) << out;
+    read_store();
+    if (c.children == std::vector<std::string>{"gone"}) {
+      EXPECT_EQ(item_of_id(c.parent), NULLTAG) << out;
+    } else {
+      std::vector<std::string> children;
+      for (tag_t occ : structure_occurrences(c.parent, "view"))
+        children.push_back(item_id_of(tag_value(occ, "child_item")));
+      EXPECT_EQ(children, c.children) << out;
+    }
+    for (const char *id : {"N-2", "N-3"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
+    /* no sequence is made */
+    for (const char *id : {"F-1", "Q-1", "Q-2", "Q-3", "Q-4", "Q-5"}) {
+      int sequence = 0;
+      EXPECT_EQ(AOM_ask_value_int(latest_rev_of(item_of_id(id)), "sequence_id", &sequence), 0);
+      EXPECT_EQ(sequence, std::string(id) == "F-1" ? 2 : 1) << id;
+    }
+    ITK_exit_module(TRUE);
+  }
+
+  /* the update modes match a stored line by its child, which is held to the
+  ** cell all the same */
+  const std::string update =
+      "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+      "!~ItemID~RevID~ChildID~RevSeqID~SeqNo\n";
+  write("upd.txt", update + "Q-5~A~F-1~3~20\nQ-5~A~F-1~2~30\n");
+  ASSERT_EQ(run(std::string("-i=upd.txt ") + kBomArgs), 0) << out << err;
+  EXPECT_EQ(read("upd.rep"), update.substr(update.find('!')) + "Q-5~A~F-1~3~20\n") << out;
+  EXPECT_EQ(count_of(read("upd.log"), "The revision [F-1 / A" + found), 1u) << out;
+  read_store();
+  std::vector<tag_t> occs = structure_occurrences("Q-5", "view");
+  ASSERT_EQ(occs.size(), 1u);
+  EXPECT_EQ(text_value(occs[0], "seq_no"), "30");
+  ITK_exit_module(TRUE);
+}
+
 /* In the update modes the lines of a stored structure are matched by their
 ** child's ids, and the child is not looked up for that; a line that gives
 ** cells of the child's own item and revision columns has its stored child
