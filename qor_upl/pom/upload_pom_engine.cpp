@@ -1508,9 +1508,10 @@ static bool folder_cell_not_taken(const QOR_UPL_OBJ_gen_obj_data_t *pgen) {
 
 /* The primary class under the line's parents; a failed search, no parent,
 ** a parent cell the search did not read, an item of another type than the
-** line names, a revision at another sequence than it names, a Folder cell
-** beside a found item, or several parents under RELATION MULTI PARENT
-** OPTION NONE end the line with an error instead. */
+** line names, a revision at another sequence than it names (or an item
+** used without a revision, which has none), a Folder cell beside a found
+** item, or several parents under RELATION MULTI PARENT OPTION NONE end
+** the line with an error instead. */
 static void process_with_parents(QOR_UPL_POM_class_data_t *ppom, QOR_UPL_OBJ_gen_obj_data_t *pgen,
                                  int iStatus) {
   if (iStatus != 0) {
@@ -1541,6 +1542,13 @@ static void process_with_parents(QOR_UPL_POM_class_data_t *ppom, QOR_UPL_OBJ_gen
   ** one at another sequence does not hold the cell */
   if (QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(&pgen->idItem, &pgen->madeItem, "PARENT") != 0)
     return;
+  /* and an item used without a revision (RELATION PARENT TYPE ITEM, no
+  ** RevID) has no sequence to hold the cell */
+  if (pgen->idItem.ItemTag != NULLTAG && pgen->idItem.RevTag == NULLTAG && rev_pos.RevSeqID > 0 &&
+      gaszFields[rev_pos.RevSeqID][0] != '\0') {
+    QOR_UPL_refuse_values_of_no_object({rev_pos.RevSeqID});
+    return;
+  }
   /* nor is it filed in the folder its Folder cell names (folder_cell_not_taken) */
   if (folder_cell_not_taken(pgen)) {
     QOR_UPL_FL_refuse_folder_cell("item", pgen->idItem.ItemID, "found");

@@ -605,8 +605,8 @@ TEST_F(PomUpload, ObjectsAwayFromTheParentAndSeveralParents) {
 ** the parent is looked for below the item of the line's id, a relation
 ** where it is looked for in the workspace, a name with no type beside the
 ** id), an item type the item of the id does not have, or a revision
-** sequence its revision is not at (found or made, no sequence is made),
-** refuses the line before anything is made: the line is repeated, a
+** sequence its revision is not at (found or made, no sequence is made; an
+** item used without a revision has none), refuses the line before anything is made: the line is repeated, a
 ** parent item its search made goes again, and nothing is pasted. The same
 ** cells where the search reads them are taken. */
 TEST_F(PomUpload, AParentCellTheSearchDidNotReadRefusesTheLine) {
@@ -619,6 +619,7 @@ TEST_F(PomUpload, AParentCellTheSearchDidNotReadRefusesTheLine) {
   const std::string header =
       "!~ItemID~ParentType~ParentName~ParentOwner~ParentGroup~ParentRelation~PomDoc:doc_code.KEY\n";
   static const char kSeqHeader[] = "!~ItemID~RevID~RevSeqID~PomDoc:doc_code.KEY\n";
+  static const char kItemSeqHeader[] = "!~ItemID~RevSeqID~PomDoc:doc_code.KEY\n";
   const struct {
     const char *options, *line, *code;
     const char *error;             /* null: taken */
@@ -656,6 +657,14 @@ TEST_F(PomUpload, AParentCellTheSearchDidNotReadRefusesTheLine) {
       {"", "H-1~A~1~D-13", "D-13", nullptr, "H-1/A", "", kSeqHeader},
       {"", "H-1~A~~D-14", "D-14", nullptr, "H-1/A", "", kSeqHeader},
       {"CREATE ITEMS = ON\n", "H-8~A~1~D-15", "D-15", nullptr, "H-8/A", "", kSeqHeader},
+      /* an item used as the parent without a revision has no sequence */
+      {"RELATION PARENT TYPE = ITEM\n", "H-1~7~D-16", "D-16",
+       "No object of the line is of their kind: the values of RevSeqID are ignored!", nullptr,
+       "VALUES IGNORED (NO OBJECT OF THEIR KIND)", kItemSeqHeader},
+      {"", "H-1~1~D-17", "D-17",
+       "No object of the line is of their kind: the values of RevSeqID are ignored!", nullptr,
+       "VALUES IGNORED (NO OBJECT OF THEIR KIND)", kItemSeqHeader},
+      {"RELATION PARENT TYPE = ITEM\n", "H-1~~D-18", "D-18", nullptr, "H-1", "", kItemSeqHeader},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
