@@ -289,11 +289,12 @@ bool QOR_UPL_ITEMS_rev_seq_not_held(const QOR_UPL_item_data_t *pidItem);
 ** same item and revision is a line of a bad object. Nothing made: 0, no
 ** row. 0, or the failed delete's status. */
 int QOR_UPL_ITEMS_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade);
-/* What the line made (QOR_UPL_ITEMS_note_made, not a copy) that went back
-** with a mark of the line's work, the store no longer holding it: the same
-** row as QOR_UPL_ITEMS_remove_made writes ("ITEM REMOVED" or "REV
-** REMOVED"), and the record and the item logic forget it as there (going
-** back moved its count). 1 when it was gone, else 0 and nothing done. */
+/* What the line made (QOR_UPL_ITEMS_note_made: a new item or revision, or
+** the copy of a Save As or Revise) that went back with a mark of the
+** line's work, the store no longer holding it: the same row as
+** QOR_UPL_ITEMS_remove_made writes ("ITEM REMOVED" or "REV REMOVED"), and
+** the record and the item logic forget it as there (going back moved its
+** count). 1 when it was gone, else 0 and nothing done. */
 int QOR_UPL_ITEMS_write_made_gone(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade);
 /* What a failed line made, once the line's marks have ended (the store
 ** going back to them first: a process the line made holds what it made

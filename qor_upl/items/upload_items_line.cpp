@@ -1355,9 +1355,14 @@ int QOR_UPL_ITEMS_write_made_gone(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_ma
   bool bItem = pMade->tItem != NULLTAG;
   tag_t tMade = bItem ? pMade->tItem : pMade->tRev;
   logical lValid = TRUE;
-  if (tMade == NULLTAG || pMade->iCopyMode != 0 ||
-      QOR_CALL(POM_is_tag_valid(tMade, &lValid)) != 0 || lValid)
-    return 0;
+  if (tMade == NULLTAG || QOR_CALL(POM_is_tag_valid(tMade, &lValid)) != 0 || lValid) return 0;
+  /* a copy went with what it was counted as (going back moved its updates
+  ** counted as done to the failures): the item logic forgets it */
+  if (pMade->iCopyMode != 0) {
+    sItemLogic.iCopyMode = 0;
+    sItemLogic.iCopyItemUpdated = sItemLogic.iCopyRevUpdated = 0;
+    pMade->iCopyMode = 0;
+  }
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_write_made_gone");
   int iIndent = gpolOutputLine->iIndent;
   QOR_UPL_clear_line();

@@ -741,3 +741,63 @@ TEST_F(OwnStepFoundUpdates, ALineHeldForAProcessNeverMadeLeavesLaterLinesOfItsGr
     ITK_exit_module(TRUE);
   }
 }
+
+/* A failed line that made a copy of the item it found (a Save As item or
+** a Revise revision) with the workflow process that holds the copy: the
+** store goes back first, and the copy gets the row of a made object taken
+** back (ITEM REMOVED, REV REMOVED), with no refused delete (no REMOVE
+** Failed, the line's own fault the one error); the copy is counted as
+** failed to make, and neither it nor the process is in the store. Fed back
+** mended, the line makes both once. */
+TEST_F(OwnStepFoundUpdates, AFailedLineTakesBackTheCopyItMadeWithItsProcess) {
+  const std::string options = "CREATE ITEMS = ON\nCREATE REVS = ON\nUPDATE WF PROCESS = ON\n";
+  const std::string wf = "~WFProcessName~WFProcessTpl~WFInitiate";
+  const struct {
+    const char *what, *mode, *header, *line, *mended, *removed_row, *created, *copy;
+  } cases[] = {
+      {"forms, Save As", "FORMS", "!~ItemID~RevID~NewItemID~NewRevID~FormName~FormType",
+       "P-1~A~C-1~A~F1~Bad Type~W-5~Review~YES", "P-1~A~C-1~A~F1~TestForm~W-5~Review~YES",
+       "Item C-1 ITEM REMOVED -", "Items CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       "C-1/A"},
+      {"forms, Revise", "FORMS", "!~ItemID~RevID~NewItemID~NewRevID~FormName~FormType",
+       "P-1~A~P-1~B~F1~Bad Type~W-5~Review~YES", "P-1~A~P-1~B~F1~TestForm~W-5~Review~YES",
+       "ItemRevision P-1 / B REV REMOVED -",
+       "Revs CREATED - Successfully: [0], Failed: [1], Errors: [0]", "P-1/B"},
+      {"items, a refused line's Save As", "ITEMS",
+       "!~ItemID~RevID~NewItemID~NewRevID~Dataset:object_desc", "P-1~A~C-1~A~d~W-5~Review~YES",
+       "P-1~A~C-1~A~~W-5~Review~YES", "Item C-1 ITEM REMOVED -",
+       "Items CREATED - Successfully: [0], Failed: [1], Errors: [0]", "C-1/A"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(seed());
+    const std::string header = std::string(c.header) + wf + "\n";
+    write("data.txt", options + header + c.line + "\n");
+    ASSERT_EQ(run(std::string("-m=") + c.mode + " -i=data.txt"), 0) << out << err;
+    const std::vector<std::string> rows = qor_test::result_rows(out);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), c.removed_row), 1) << out;
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "Review W-5 OBJECT REMOVED -"), 1) << out;
+    EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
+    EXPECT_TRUE(contains(out, "\nFinished with [1] error(s)!\n")) << out;
+    EXPECT_EQ(read("data.rep"), header + c.line + "\n") << out;
+    const std::string created(c.created);
+    EXPECT_EQ(summary_row(out, created.substr(0, created.find(' ')), "CREATED"), created) << out;
+    EXPECT_EQ(summary_row(out, "WFProcess", "CREATED"),
+              "WFProcess CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    read_store();
+    EXPECT_EQ(item("C-1"), NULLTAG);
+    EXPECT_EQ(qor_test::rev_id_of(qor_test::latest_rev_of(item("P-1"))), "A");
+    EXPECT_TRUE(qor_test::objects_named("W-5", "Job").empty());
+    ITK_exit_module(TRUE);
+
+    write("data.txt", options + header + c.mended + "\n");
+    ASSERT_EQ(run(std::string("-m=") + c.mode + " -i=data.txt"), 0) << out << err;
+    EXPECT_EQ(read("data.rep"), "") << out;
+    read_store();
+    std::vector<std::string> targets;
+    qor_test::process_of("W-5", &targets);
+    EXPECT_EQ(targets, std::vector<std::string>{c.copy});
+    ITK_exit_module(TRUE);
+  }
+}
