@@ -241,6 +241,8 @@ static void project_item_step(QOR_UPL_project_data_t *ppdProject) {
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "  ", QOR_UPL_STORE_INSERT);
   QOR_UPL_items_made_t made;
   QOR_UPL_ITEMS_note_made(&idItem, &made);
+  /* a Folder cell files only an item the step makes */
+  if (iStatus == 0 && QOR_UPL_ITEMS_refuse_folder_of_found(&idItem, &made) != 0) iStatus = -1;
   if (iStatus == 0) QOR_UPL_project_assign_item_rev(ppdProject, &idItem);
   QOR_UPL_write_line();
   if (bFoundWork) QOR_UPL_ITEMS_end_found_work(giLineRepeated);

@@ -259,6 +259,9 @@ static int attach_item(QOR_UPL_WF_data_t *pwfData) {
   bool bItemStepFailed = giLineRepeated != 0 && iRepeatedBefore == 0;
   QOR_UPL_items_made_t made;
   QOR_UPL_ITEMS_note_made(&idItem, &made);
+  /* a Folder cell files only an item the step makes */
+  if (!bItemStepFailed && QOR_UPL_ITEMS_refuse_folder_of_found(&idItem, &made) != 0)
+    bItemStepFailed = true;
   QOR_UPL_WF_note_line_made(&sModeDriver, &idItem, &made, QOR_UPL_ITEMS_remove_made_earlier);
   giOutputDisabled = iWasDisabled;
   gpolOutputLine->iIndent = iIndent;

@@ -75,6 +75,8 @@ static int get_line_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMa
   giOutputDisabled = 0;
   giCheckSameItem = iCheckSameItem;
   QOR_UPL_ITEMS_note_made(pidItem, pMade);
+  /* a Folder cell files only an item the step makes */
+  if (iStatus == 0 && QOR_UPL_ITEMS_refuse_folder_of_found(pidItem, pMade) != 0) iStatus = -1;
   QOR_UPL_write_line();
   return iStatus;
 }

@@ -1253,6 +1253,15 @@ void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_m
   pMade->tRev = !giNewItem && giNewRev ? pidItem->RevTag : NULLTAG;
 }
 
+int QOR_UPL_ITEMS_refuse_folder_of_found(const QOR_UPL_item_data_t *pidItem,
+                                         const QOR_UPL_items_made_t *pMade) {
+  if (QOR_UPL_FL_given_folder_column() == 0 || pidItem->ItemTag == NULLTAG ||
+      pMade->tItem != NULLTAG || QOR_UPL_FL_folder_cell_holds(pidItem->ItemTag))
+    return 0;
+  QOR_UPL_FL_refuse_folder_cell("item", pidItem->ItemID, "found");
+  return 1;
+}
+
 /* Deletes what a line made: a copy with what its deep copy made (its
 ** word stored by the removal), else the new item or revision with its
 ** word. pHeldLine: the earlier line that made it, whose error a failure

@@ -407,6 +407,10 @@ static int item_step(QOR_UPL_kivra_data_t *picsdKivra) {
   iStatus = qor_upl_get_item_data(picsdKivra->pidItem, &coOptions, szMsg);
   QOR_UPL_ITEMS_hold_found_work(0);
   QOR_UPL_ITEMS_note_made(picsdKivra->pidItem, &picsdKivra->made);
+  /* a Folder cell files only an item the step makes */
+  if (iStatus == 0 &&
+      QOR_UPL_ITEMS_refuse_folder_of_found(picsdKivra->pidItem, &picsdKivra->made) != 0)
+    iStatus = -1;
   picsdKivra->bFoundUpdated =
       giItemsUpdated + giItemsUpdatedFailed + giRevsUpdated + giRevsUpdatedFailed != iUpdatesBefore;
   picsdKivra->bProcessChanged = QOR_UPL_WF_found_process_changed_since(&processCounts);

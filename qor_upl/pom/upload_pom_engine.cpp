@@ -45,7 +45,6 @@
 #include <vector>
 
 #include "finder/upload_finder_engine.h"
-#include "folders/upload_folders_engine.h"
 #include "pom/upload_pom_engine.h"
 #include "pom_internal.h"
 #include "qor_lib_lock_scope.h"
@@ -1496,16 +1495,6 @@ static void drop_parents(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
   pgen->iObjectCount = 0;
 }
 
-/* Whether the line's Folder cell is taken by no item: only a parent item
-** that the search of the line's id makes goes into the line's folder, so a
-** cell beside an item that was there before is not taken, unless the item
-** sits in that folder already. The folder is only looked up. */
-static bool folder_cell_not_taken(const QOR_UPL_OBJ_gen_obj_data_t *pgen) {
-  return pgen->iItemIDField > 0 && gaszFields[pgen->iItemIDField][0] != '\0' &&
-         QOR_UPL_FL_given_folder_column() != 0 && pgen->madeItem.tItem == NULLTAG &&
-         !QOR_UPL_FL_folder_cell_holds(pgen->idItem.ItemTag);
-}
-
 /* The primary class under the line's parents; a failed search, no parent,
 ** a parent cell the search did not read, an item of another type than the
 ** line names, a revision at another sequence than it names (or an item
@@ -1549,11 +1538,11 @@ static void process_with_parents(QOR_UPL_POM_class_data_t *ppom, QOR_UPL_OBJ_gen
     QOR_UPL_refuse_values_of_no_object({rev_pos.RevSeqID});
     return;
   }
-  /* nor is it filed in the folder its Folder cell names (folder_cell_not_taken) */
-  if (folder_cell_not_taken(pgen)) {
-    QOR_UPL_FL_refuse_folder_cell("item", pgen->idItem.ItemID, "found");
+  /* nor filed in the folder its Folder cell names: only an item the
+  ** search makes is */
+  if (pgen->iItemIDField > 0 && gaszFields[pgen->iItemIDField][0] != '\0' &&
+      QOR_UPL_ITEMS_refuse_folder_of_found(&pgen->idItem, &pgen->madeItem) != 0)
     return;
-  }
   if (pgen->iObjectCount > 1 && giRelMultiParentOption == 0) {
     store_column_f(QOR_UPL_COL_STATUS, "TOO MANY PARENTS [%d]", pgen->iObjectCount);
     std::snprintf(gszErrorText, sizeof gszErrorText, "TOO MANY PARENTS [%d].  Check option '%s'.",

@@ -1,0 +1,86 @@
+/* The Folder cell of the modes that find or make one item per line through
+** the item logic (identifiers, projects, workflow, kivra), as the real
+** program runs them on a fresh store: only an item the line makes goes into
+** the line's folder, so a cell beside an item that was there before is
+** refused, the line's own work is not done (or taken back) and the line is
+** repeated; a new item still takes it. Checked against the rows, the log,
+** the repeat file and the folder read back from the store. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "upload_run.h"
+#include "velmora/itk.h"
+#include "velmora_fixture.h"
+
+namespace {
+
+using namespace qor_test;
+
+class FolderCellUpload : public UploadRun {
+ protected:
+  void TearDown() override { ITK_exit_module(TRUE); }
+};
+
+/* A mode whose first line names F-1 (made before, in no folder) and whose
+** second line makes N-1, both with the Folder cell FX. */
+struct FolderCase {
+  const char *mode;
+  std::string schema; /* loaded into the fresh store first; empty: none */
+  std::string options, header, found_line, new_line;
+  /* the summary row of what the lines made, the refused line's work not
+  ** counted as done */
+  const char *label, *action, *row;
+};
+
+TEST_F(FolderCellUpload, AFolderCellBesideAFoundItemIsRefused) {
+  const FolderCase cases[] = {
+      {"IDENTIFIERS", "object IdContext | name=ERP\n", "CREATE ITEMS = ON\n",
+       "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext~Folder\n",
+       "F-1~A~ERP-1~01~ERP~FX\n", "N-1~A~ERP-2~01~ERP~FX\n", "Identifiers", "CREATED",
+       "Identifiers CREATED - Successfully: [1], Failed: [0], Errors: [0]"},
+      {"PROJECTS", "", "CREATE PROJECTS = ON\nCREATE ITEMS = ON\n",
+       "!~ProjID~ProjName~ProjMemberGroup~ProjAdminUser~ItemID~RevID~Folder\n",
+       "PR-1~Hatch~dba~admin~F-1~A~FX\n", "PR-2~Frame~dba~admin~N-1~A~FX\n", "Projects", "CREATED",
+       "Projects CREATED - Successfully: [1], Failed: [1]"},
+      {"WORKFLOW", "", "UPDATE WF PROCESS = ON\nCREATE ITEMS = ON\n",
+       "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFAttachType~Folder\n",
+       "Review~BasicReview~F-1~A~TARGET~FX\n", "Review~BasicReview~N-1~A~TARGET~FX\n", "WFProcess",
+       "ATTACHMENTS", "WFProcess ATTACHMENTS - Successfully: [1], Failed: [0]"},
+      {"KIVRA", "object ClassificationClass | class_id=C100 | class_name=Bolts | attr_ids=[1000]\n",
+       "KIVRA UPDATE ICO = OFF\nCREATE ITEMS = ON\n",
+       "!~ItemID~RevID~IcsClassID~IcsAttr:1000~Folder\n", "F-1~A~C100~M4~FX\n",
+       "N-1~A~C100~M5~FX\n", "KivraICO", "CREATED",
+       "KivraICO CREATED - Successfully: [1], Failed: [0], Errors: [0]"},
+  };
+  for (const FolderCase &c : cases) {
+    SCOPED_TRACE(c.mode);
+    fresh_store();
+    if (!c.schema.empty()) {
+      write("schema.txt", c.schema);
+      load_schema(dir.file("schema.txt"));
+    }
+    write("items.txt", "!~ItemID~RevID\nF-1~A\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    write("data.txt", c.options + c.header + c.found_line + c.new_line);
+    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
+    EXPECT_EQ(read("data.rep"), c.header + c.found_line) << out;
+    const std::string log = read("data.log");
+    EXPECT_TRUE(contains(log,
+                         "The item [F-1] is found and not filed by this line: the value of "
+                         "Folder is ignored!"))
+        << log;
+    EXPECT_EQ(count_of(out, "FOLDER IGNORED"), 1u) << out;
+    EXPECT_TRUE(contains(out, "Finished with [1] error(s)!")) << out;
+    EXPECT_EQ(summary_row(out, c.label, c.action), c.row) << out;
+    read_store();
+    const std::vector<tag_t> fx = objects_named("FX", "Folder");
+    ASSERT_EQ(fx.size(), 1u);
+    EXPECT_EQ(folder_contents(fx[0]), std::vector<tag_t>{item_of_id("N-1")});
+    ITK_exit_module(TRUE);
+  }
+}
+
+}  // namespace
