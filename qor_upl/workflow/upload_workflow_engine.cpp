@@ -701,14 +701,15 @@ void QOR_UPL_WF_note_held_line_object(tag_t tObject, const tag_t *ptWith,
 }
 
 void QOR_UPL_WF_keep_made_of_held_lines(tag_t tItem, tag_t tRev) {
-  for (wf_held_line_t &held : sItemsDriver.vHeld) {
-    if (held.iLineNumber == giLineCount) continue;
-    for (wf_held_made_t &made : held.vMade) {
-      const bool bItem = tItem != NULLTAG && made.made.tItem == tItem;
-      const bool bRev = tRev != NULLTAG && made.made.tRev == tRev;
-      if (bItem || bRev) made.made = QOR_UPL_items_made_t{}; /* nothing of it goes */
+  for (std::vector<wf_held_line_t> *pvLines : {&sItemsDriver.vHeld, &sItemsDriver.vDropped})
+    for (wf_held_line_t &held : *pvLines) {
+      if (held.iLineNumber == giLineCount) continue;
+      for (wf_held_made_t &made : held.vMade) {
+        const bool bItem = tItem != NULLTAG && made.made.tItem == tItem;
+        const bool bRev = tRev != NULLTAG && made.made.tRev == tRev;
+        if (bItem || bRev) made.made = QOR_UPL_items_made_t{}; /* nothing of it goes */
+      }
     }
-  }
 }
 
 void QOR_UPL_WF_note_line_made(wf_driver_t *pDriver, const QOR_UPL_item_data_t *pidItem,
@@ -1107,7 +1108,9 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
     sItemsDriver.iMadeOnLine = giLineCount;
   QOR_UPL_write_line();
   QOR_UPL_WF_settle_line(&sItemsDriver);
-  QOR_UPL_WF_report_dropped_lines(&sItemsDriver);
+  /* a BOM line may still build on what a dropped line made (the parent
+  ** of its group): those lines go at the line's end (QOR_UPL_WF_end_line) */
+  if (giBomLikeMode == 0) QOR_UPL_WF_report_dropped_lines(&sItemsDriver);
   QOR_UPL_WF_unload_line_objects(pwfData);
   QOR_TRACE_LEAVE();
   return iResult;
@@ -1189,6 +1192,7 @@ void QOR_UPL_WF_forget_process_undone(const char *pszIndent) {
 
 void QOR_UPL_WF_end_line(void) {
   wf_driver_t *pDriver = &sItemsDriver;
+  if (giBomLikeMode != 0 && !pDriver->vDropped.empty()) QOR_UPL_WF_report_dropped_lines(pDriver);
   if (pDriver->iReleasedOnLine == 0) return;
   release_held_lines(pDriver, pDriver->iReleasedOnLine);
   /* the copies of lines that waited for them follow them */

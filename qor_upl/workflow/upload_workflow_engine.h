@@ -80,8 +80,9 @@ void QOR_UPL_WF_note_held_line_object(tag_t tObject, const tag_t *ptWith,
                                       QOR_UPL_WF_remove_object_t pfnRemove);
 
 /* The current line, done, builds on the item (tItem) or revision (tRev)
-** that an earlier line still held for its process made (a BOM line that
-** adds to the structure of the parent that the held line made): it stays,
+** that an earlier line still held for its process (or dropped by this
+** line) made (a BOM line that adds to the structure of the parent that
+** the held line made): it stays,
 ** whatever becomes of that line, which takes away only what nothing
 ** else uses. */
 void QOR_UPL_WF_keep_made_of_held_lines(tag_t tItem, tag_t tRev);
@@ -138,7 +139,9 @@ void QOR_UPL_WF_forget_process_undone(const char *pszIndent);
 void QOR_UPL_WF_release_failed_line(void);
 /* The end of every data line: the lines held for the process that the
 ** line made, and that stayed with it, are settled (stored with it), or,
-** inside a group of lines, kept until the group ends. */
+** inside a group of lines, kept until the group ends. In the BOM modes
+** the lines the line dropped (it named another process) fail here, after
+** the line said what of theirs it builds on. */
 void QOR_UPL_WF_end_line(void);
 /* A group of lines that its caller keeps under one mark of the store
 ** and may take back whole on a later line (a BOM parent whose structure

@@ -122,3 +122,45 @@ TEST_F(BomHeldLines, AnOptionLineThatMadeItsParentAndProcessKeepsNoneOfThemWhenI
     ITK_exit_module(TRUE);
   }
 }
+
+/* A line waits for its process; a later line of its group names another
+** process, so the first is never made and the waiting line fails. It
+** fails with its error and one repeat copy and takes back what it alone
+** made (its child item, its occurrence); the parent it made stays, with
+** its view, for the later line builds on it: that line's occurrence and
+** process are in the store as its rows say. */
+TEST_F(BomHeldLines, AHeldLineDroppedByALaterLineOfItsGroupLeavesThatLineItsParent) {
+  ASSERT_NO_FATAL_FAILURE(seed());
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~Qty~WFProcessName~WFProcessTpl~WFInitiate\n";
+  const std::string held = "P-9~A~C-7~A~1~W-5~Review~NO\n";
+  write("data.txt", "CREATE ITEMS = ON\n" + header + held + "P-9~A~C-2~A~1~W-6~Review~YES\n");
+  ASSERT_EQ(run("-m=BOM -bf=parent_child -i=data.txt"), 0) << out << err;
+
+  EXPECT_EQ(rows_with("WF PROCESS NOT CREATED"),
+            std::vector<std::string>{
+                "Review W-5 WF PROCESS NOT CREATED, OCCURRENCE REMOVED, ITEM REMOVED - (Errno 1)"})
+      << out;
+  EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
+  const std::string log = read("data.log");
+  EXPECT_EQ(count_of(log, "ERROR ("), 1u) << log;
+  EXPECT_EQ(count_of(log, "[3, 2] WF process 'W-5' was not created"), 1u) << log;
+  EXPECT_EQ(read("data.rep"), header + held) << out;
+  EXPECT_EQ(qor_test::summary_row(out, "Items", "CREATED"),
+            "Items CREATED - Successfully: [1], Failed: [1], Errors: [0]")
+      << out;
+  EXPECT_EQ(qor_test::summary_row(out, "Occs", "CREATED"),
+            "Occs CREATED - Successfully: [1], Failed: [1], Errors: [0]")
+      << out;
+
+  read_store();
+  EXPECT_EQ(item("C-7"), NULLTAG);
+  ASSERT_NE(item("P-9"), NULLTAG);
+  const std::vector<tag_t> occurrences = qor_test::structure_occurrences("P-9", "view");
+  ASSERT_EQ(occurrences.size(), 1u);
+  EXPECT_EQ(qor_test::tag_value(occurrences[0], "child_item"), item("C-2"));
+  std::vector<std::string> targets;
+  qor_test::process_of("W-6", &targets);
+  EXPECT_EQ(targets, std::vector<std::string>{"C-2/A"});
+  EXPECT_TRUE(qor_test::objects_named("W-5", "Job").empty());
+}
