@@ -193,13 +193,25 @@ static bool folder_cell_not_taken_by(tag_t tItem) {
          !QOR_UPL_FL_folder_cell_holds(tItem);
 }
 
+/* The error of the item's key cells that a found item does not hold: the
+** search finds items by name, and a key goes only into an item made. */
+static void refuse_keys_not_searched_by(const char *pszItemID, const std::string &sColumns) {
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The item [%.128s] is found by its name, not by its keys: the values of %.700s "
+                "are ignored!",
+                pszItemID, sColumns.c_str());
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (NOT SEARCHED BY)", QOR_UPL_STORE_LIST);
+}
+
 /* Found items that do not hold the line's values refuse the line before
 ** any found item is touched: a row for each of them with the error naming
 ** the columns (the revision's in a row of its own). So does every found
 ** item when the line takes no revision but gives revision values, which
-** no step would take. A column the line's revision update takes is no
-** refusal of the item, nor is a Folder cell, which only the line's new
-** item takes, on a found item already in that folder. The number of items
+** no step would take, and every found item that does not hold the line's
+** item keys, which the search does not use. A column the line's revision
+** update takes is no refusal of the item, nor is a Folder cell, which only
+** the line's new item takes, on a found item already in that folder. The number of items
 ** refused. */
 static int refuse_values_of_found_items(int iCount, const tag_t *ptItems,
                                         const QOR_UPL_create_options_t *pco, int iBaseIndent) {
@@ -215,7 +227,9 @@ static int refuse_values_of_found_items(int iCount, const tag_t *ptItems,
   for (int i = 0; i < iCount; i++) {
     found_item_refusal_t refusal = values_refused_by_found_item(ptItems[i], pco, bRevCells);
     bool bFolder = folder_cell_not_taken_by(ptItems[i]);
-    if (refusal.sItem.empty() && refusal.sRev.empty() && sNoRevColumns.empty() && !bFolder)
+    std::string sKeys = QOR_UPL_ITEMS_item_keys_not_held(ptItems[i]);
+    if (refusal.sItem.empty() && refusal.sRev.empty() && sNoRevColumns.empty() && !bFolder &&
+        sKeys.empty())
       continue;
     gpolOutputLine->iIndent = iBaseIndent;
     QOR_UPL_clear_line();
@@ -230,6 +244,7 @@ static int refuse_values_of_found_items(int iCount, const tag_t *ptItems,
       QOR_UPL_ITEMS_refuse_values_not_held(odItem.szItemID, nullptr, refusal.sItem);
     if (!sNoRevColumns.empty()) refuse_values_without_revision(sNoRevColumns);
     if (bFolder) QOR_UPL_FL_refuse_folder_cell("item", odItem.szItemID, "found");
+    if (!sKeys.empty()) refuse_keys_not_searched_by(odItem.szItemID, sKeys);
     QOR_UPL_write_line();
     if (!refusal.sRev.empty())
       write_refused_rev_row(odItem.szItemID, refusal.tRev, refusal.sRev, iBaseIndent + 1);

@@ -555,6 +555,12 @@ int QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(const QOR_UPL_item_data_t *pidItem,
   return bRefused ? QOR_UPL_ITEMS_REFUSED_REV : 0;
 }
 
+std::string QOR_UPL_ITEMS_item_keys_not_held(tag_t tItem) {
+  std::vector<int> viNotHeld;
+  add_keys_not_held(tItem, "I", {}, &viNotHeld);
+  return QOR_UPL_held_column_names(std::move(viNotHeld));
+}
+
 int QOR_UPL_ITEMS_refuse_values_of_other_object(tag_t tObject, const char *pszWhat,
                                                const char *pszName, const char *pszLabel,
                                                const std::vector<int> &viSearchKeys) {

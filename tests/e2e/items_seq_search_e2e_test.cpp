@@ -597,6 +597,35 @@ TEST_F(SearchByNameUpload, ColumnsNoSearchLineTakesStopTheRunAtTheHeader) {
   EXPECT_EQ(qor_test::rev_id_of(qor_test::latest_rev_of(item("Q-9"))), "B");
 }
 
+/* The search finds items by name, not by the line's item keys: a found
+** item whose key property is not the line's key cell refuses the line
+** before it is touched, naming the column; a found item that holds the key
+** is updated, and a new item takes the key. */
+TEST_F(SearchByNameUpload, FoundItemsNotHoldingTheLinesKeysRefuseTheLine) {
+  write("seed.txt", "!~ItemID~RevID~Name~Desc\nQ-1~A~Old~before\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~Name~I:object_desc.KEY~RevDesc\n";
+  write("keys.txt", "SEARCH FOR ITEMS BY = NAME:Name\n" + header +
+                        "Q-2~A~Old~zz~r1\nQ-2~A~Old~before~r2\nQ-3~A~Fresh~k3~r3\n");
+  ASSERT_EQ(run("-i=keys.txt -update_latest -m=UPDATE_CREATE"), 0) << out << err;
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (NOT SEARCHED BY)"), 1u) << out;
+  EXPECT_EQ(count_of(out, "REV UPDATED"), 1u) << out;
+  EXPECT_EQ(count_of(out, "ITEM CREATED"), 1u) << out;
+  EXPECT_EQ(count_of(read("keys.log"),
+                     "The item [Q-1] is found by its name, not by its keys: the values of "
+                     "I:object_desc.KEY are ignored!"),
+            1u)
+      << read("keys.log");
+  EXPECT_NE(out.find("Finished with [1] error(s)!"), std::string::npos) << out;
+  EXPECT_EQ(read("keys.rep"), header + "Q-2~A~Old~zz~r1\n");
+  read_store();
+  EXPECT_EQ(qor_test::text_value(item("Q-1"), "object_desc"), "before");
+  EXPECT_EQ(qor_test::text_value(qor_test::latest_rev_of(item("Q-1")), "object_desc"), "r2");
+  ASSERT_NE(item("Q-3"), NULLTAG);
+  EXPECT_EQ(qor_test::text_value(item("Q-3"), "object_desc"), "k3");
+  EXPECT_EQ(item("Q-2"), NULLTAG);
+}
+
 /* The option's search type and column are checked at the first data line
 ** that searches: the run stops there with its message and nothing made. */
 TEST_F(SearchByNameUpload, BadSearchOptionsStopTheRun) {
