@@ -166,14 +166,43 @@ int QOR_UPL_kivra_get_object_icos(QOR_UPL_kivra_data_t *picsdKivra, int *piIcoCo
   return iStatus;
 }
 
-/* The columns of the line whose values the ICO does not hold, in header
-** order ("IcsClassID" first when it is of another class than tClass;
-** NULLTAG asks for no class); with bEmptyAsksNothing a cell left empty
-** asks for nothing. 0 with the columns, or the reading's failing status
-** (recorded). */
+/* The ICO id the line's IcoID cell names; null when it names none (the
+** ICO is then known by its object, or its PUID). */
+static const char *line_ico_id(void) {
+  if (kivra_pos.IcoID == 0 || qor_is_empty(gaszFields[kivra_pos.IcoID])) return nullptr;
+  return gaszFields[kivra_pos.IcoID];
+}
+
+/* Whether the ICO's id is another than the one the line's IcoID cell
+** names: an update or a find by the object's list would otherwise take
+** an ICO of another id for the line's. 0 with the answer, or the reading's
+** failing status (recorded). */
+static int ico_of_other_id(tag_t tICO, bool *pbOther) {
+  *pbOther = false;
+  const char *pszWanted = line_ico_id();
+  if (pszWanted == nullptr) return 0;
+  char *pszHeld = nullptr;
+  int iStatus = QOR_CALL(AOM_ask_value_string(tICO, "ico_id", &pszHeld));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "AOM_ask_value_string failed!", __FILE__, __LINE__);
+    return iStatus;
+  }
+  *pbOther = std::strcmp(qor_text_or_empty(pszHeld), pszWanted) != 0;
+  QOR_FREE(pszHeld);
+  return 0;
+}
+
+/* The columns of the line whose values the ICO does not hold
+** ("IcsClassID" first when it is of another class than tClass, NULLTAG
+** asking for no class; then "IcoID" when the line names another id; then
+** the attribute columns in header order); with bEmptyAsksNothing a cell
+** left empty asks for nothing. 0 with the columns, or the reading's
+** failing status (recorded). */
 static int line_values_not_held(tag_t tICO, tag_t tClass, bool bEmptyAsksNothing,
                                 std::string *psColumns) {
   psColumns->clear();
+  bool bOtherId = false;
+  if (int iIdStatus = ico_of_other_id(tICO, &bOtherId); iIdStatus != 0) return iIdStatus;
   tag_t tIcoClass = NULLTAG;
   int iCount = 0;
   char **ppszIds = nullptr, **ppszValues = nullptr;
@@ -189,6 +218,7 @@ static int line_values_not_held(tag_t tICO, tag_t tClass, bool bEmptyAsksNothing
     *psColumns += sColumn;
   };
   if (tClass != NULLTAG && tIcoClass != tClass) add_column("IcsClassID");
+  if (bOtherId) add_column("IcoID");
   for (int i = 0; i < giKivraAttrCount; i++) {
     const char *pszWanted = gppszKivraAttrValues[i];
     if (bEmptyAsksNothing && qor_is_empty(pszWanted)) continue;
@@ -258,9 +288,10 @@ static int update_one(QOR_UPL_kivra_data_t *picsdKivra, tag_t tICO) {
 /* An ICO of another class than the line's cannot become one of its class
 ** by an update: setting the line's values into it would drop the class
 ** the line names. It is refused with an error of the line naming the
-** class, before anything is set, and counted as an update that failed. 0
-** for an ICO of the line's class (or a line that names none), else -1 or
-** the failing status of reading the ICO (recorded). */
+** class, before anything is set, and counted as an update that failed;
+** so is an ICO of another id than the one the line's IcoID cell names. 0
+** for an ICO of the line's class (or a line that names none) and id, else
+** -1 or the failing status of reading the ICO (recorded). */
 static int refuse_other_class(const QOR_UPL_kivra_data_t *picsdKivra, tag_t tICO) {
   if (picsdKivra->t_ics_class_tag == NULLTAG) return 0;
   std::string sNotHeld;
@@ -269,6 +300,13 @@ static int refuse_other_class(const QOR_UPL_kivra_data_t *picsdKivra, tag_t tICO
     std::snprintf(gszMsg, sizeof gszMsg,
                   "The ICO is not of the line's class '%.128s': its values are not updated!",
                   qor_text_or_empty(picsdKivra->psz_ics_class_id));
+    QOR_UPL_store_error(gszMsg);
+    iStatus = -1;
+  } else if (iStatus == 0 && sNotHeld.rfind("IcoID", 0) == 0) {
+    /* nor does an update give an ICO the id the line names */
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "The ICO is not the line's ICO '%.128s': its values are not updated!",
+                  line_ico_id());
     QOR_UPL_store_error(gszMsg);
     iStatus = -1;
   }

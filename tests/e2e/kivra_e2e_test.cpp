@@ -970,6 +970,46 @@ TEST_F(KivraUpload, AttributeValuesOfALineThatRemovesClassificationAreRefused) {
   EXPECT_EQ(never_made, NULLTAG);
 }
 
+/* An item's ICO of another id than the line's IcoID cell names is not the
+** line's ICO: an update refuses it (counted as failed, its values as they
+** were), a line that leaves ICOs as they are refuses the values, and with
+** further ICOs allowed the line adds its own instead of finding that one. */
+TEST_F(KivraUpload, AnIcoOfAnotherIdIsNotTheLinesIco) {
+  const std::string header = "!~ItemID~RevID~IcsClassID~IcoID~IcsAttr:1000\n";
+  ASSERT_EQ(kivra("add.txt", header + "P-30~A~C100~ICO-A~a\n"), 0) << out << err;
+
+  ASSERT_EQ(kivra("update.txt", header + "P-30~A~C100~ICO-B~b\nP-30~A~C100~ICO-A~c\n"), 0)
+      << out << err;
+  EXPECT_TRUE(contains(read("update.log"),
+                       "The ICO is not the line's ICO 'ICO-B': its values are not updated!"))
+      << read("update.log");
+  EXPECT_TRUE(contains(out, "UPDATE Failed")) << out;
+  EXPECT_TRUE(contains(out, "SINGLE ICO UPDATED")) << out;
+  EXPECT_TRUE(contains(
+      out, summary("KivraICO", "UPDATED", "Successfully: [1], \tFailed: [1]")))
+      << out;
+  EXPECT_EQ(read("update.rep"), header + "P-30~A~C100~ICO-B~b\n");
+
+  ASSERT_EQ(kivra("kept.txt", "KIVRA UPDATE ICO = OFF\nKIVRA CREATE ICO = OFF\n" + header +
+                                  "P-30~A~C100~ICO-B~c\n"),
+            0)
+      << out << err;
+  EXPECT_TRUE(contains(read("kept.log"), "the values of IcoID are ignored!")) << read("kept.log");
+  EXPECT_EQ(read("kept.rep"), header + "P-30~A~C100~ICO-B~c\n");
+
+  ASSERT_EQ(kivra("further.txt", "KIVRA UPDATE ICO = OFF\n" + header + "P-30~A~C100~ICO-B~c\n"),
+            0)
+      << out << err;
+  EXPECT_FALSE(contains(out, "SAME ICO FOUND")) << out;
+  EXPECT_TRUE(contains(out, "ITEM now has 2 ICOs")) << out;
+  EXPECT_EQ(read("further.rep"), "");
+
+  read_store();
+  EXPECT_EQ(stored_icos(),
+            (std::vector<std::string>{ico("ICO-A", "C100", "Item:P-30", "\"1000\"", "\"c\""),
+                                      ico("ICO-B", "C100", "Item:P-30", "\"1000\"", "\"c\"")}));
+}
+
 /* A run that cannot tell a line's class or ICO stops at the first data
 ** line with exit code 2, and stores nothing; its "DATA ERROR" heading shows
 ** with its message, after the line's row that says it was not stored. */
