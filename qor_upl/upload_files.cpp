@@ -408,10 +408,15 @@ int create_files(void) {
       return 0;
     }
     QOR_UPL_ITEMS_note_made(&sidItem, &made);
-    /* a parent item the line made took the Folder cell: it is not the dataset's */
-    request.iFolderCellIsDataset = made.tItem == NULLTAG;
-    QOR_UPL_FILES_get_parent_object(&sidItem, &request);
-    bParentMissing = QOR_UPL_FILES_refuse_missing_parent(&request) != 0;
+    /* no step of the mode brings the parent's revision to the sequence the
+    ** line's RevSeqID names: one at another sequence does not hold it */
+    bParentMissing = QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(&sidItem, &made, "PARENT") != 0;
+    if (!bParentMissing) {
+      /* a parent item the line made took the Folder cell: it is not the dataset's */
+      request.iFolderCellIsDataset = made.tItem == NULLTAG;
+      QOR_UPL_FILES_get_parent_object(&sidItem, &request);
+      bParentMissing = QOR_UPL_FILES_refuse_missing_parent(&request) != 0;
+    }
   }
   if (!bParentMissing) {
     if (request.tParent != NULLTAG) gpolOutputLine->iIndent++;

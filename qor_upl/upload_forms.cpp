@@ -263,6 +263,12 @@ static int take_form_parent(QOR_UPL_form_data_t *pformData) {
   int iStatus = QOR_UPL_get_item_data_quick(pidParent);
   if (iStatus != 0) return iStatus;
   QOR_UPL_ITEMS_note_made(pidParent, &sFormLine.made);
+  /* no step of the mode brings the parent's revision to the sequence the
+  ** line's RevSeqID names: one at another sequence does not hold it */
+  if (QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(pidParent, &sFormLine.made, "PARENT") != 0) {
+    QOR_UPL_write_line();
+    return -1;
+  }
   tag_t tParent = rel_pos.otParentType == QOR_UPL_REL_ITEM ? pidParent->ItemTag : pidParent->RevTag;
   if (pidParent->ItemTag != NULLTAG && tParent != NULLTAG) {
     pformData->tParent = tParent;

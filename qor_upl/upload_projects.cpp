@@ -243,6 +243,10 @@ static void project_item_step(QOR_UPL_project_data_t *ppdProject) {
   QOR_UPL_ITEMS_note_made(&idItem, &made);
   /* a Folder cell files only an item the step makes */
   if (iStatus == 0 && QOR_UPL_ITEMS_refuse_folder_of_found(&idItem, &made) != 0) iStatus = -1;
+  /* no step of the mode brings the revision to the sequence the line's
+  ** RevSeqID names: one at another sequence does not hold it */
+  if (iStatus == 0 && QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(&idItem, &made, "CHILD") != 0)
+    iStatus = -1;
   if (iStatus == 0) QOR_UPL_project_assign_item_rev(ppdProject, &idItem);
   QOR_UPL_write_line();
   if (bFoundWork) QOR_UPL_ITEMS_end_found_work(giLineRepeated);

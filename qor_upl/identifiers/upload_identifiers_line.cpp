@@ -77,6 +77,10 @@ static int get_line_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMa
   QOR_UPL_ITEMS_note_made(pidItem, pMade);
   /* a Folder cell files only an item the step makes */
   if (iStatus == 0 && QOR_UPL_ITEMS_refuse_folder_of_found(pidItem, pMade) != 0) iStatus = -1;
+  /* no step of the mode brings the revision to the sequence the line's
+  ** RevSeqID names: one at another sequence does not hold it */
+  if (iStatus == 0 && QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(pidItem, pMade, "PARENT") != 0)
+    iStatus = -1;
   QOR_UPL_write_line();
   return iStatus;
 }
