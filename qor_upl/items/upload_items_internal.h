@@ -33,6 +33,14 @@ int QOR_UPL_ITEMS_copy_id(char *pszField, const char *pszValue, const char *pszW
 ** the step did and not that the store went back. The row the caller still
 ** builds is set aside meanwhile. */
 void QOR_UPL_ITEMS_end_step_found_work(bool bFailed);
+/* Leaves what the line made (pMade, in the record pidItem, which lasts to
+** the mark's end) to the line's mark, whose end takes it back with
+** QOR_UPL_ITEMS_take_back_made: its row, or its removal when the store kept
+** it. For a failed step whose workflow process holds it, so that its own
+** delete would be refused while the mark is open. false, nothing left,
+** when no mark of the line's work is in force. */
+bool QOR_UPL_ITEMS_leave_made_to_found_work(QOR_UPL_item_data_t *pidItem,
+                                            const QOR_UPL_items_made_t *pMade);
 
 /* ---- item lookup ---- */
 

@@ -65,6 +65,10 @@ static struct {
   tag_t tRemovalTried;
   /* the found objects whose values the current call refused (a mask) */
   int iValuesRefused;
+  /* the current line made its item or revision with a workflow process
+  ** that holds it and then failed: they go back with the line's mark
+  ** (QOR_UPL_ITEMS_leave_made_to_found_work) */
+  bool bMadeLeftToMark;
   /* the workflow process, the old item id and the project (assigned by
   ** the item's or revision's update) of the last line that went on to the
   ** steps of its item and revision ("": none asked): a repeat of that line
@@ -576,12 +580,16 @@ static int process_item_and_rev_steps(item_line_t *pil) {
     if (giVerboseOutput) gpolOutputLine->iIndent--;
     /* the process the line's objects went to, for a repeat of the line */
     if (giLineRepeated == iRepeatedBefore) sItemLogic.sLastProcess = gaszFields[iWfField];
-    /* the process step failed the line: what the line made goes */
+    /* the process step failed the line: what the line made goes; while
+    ** the process it made still holds it, with the line's mark, which goes
+    ** back for that process (its own delete would be refused) */
     if (giLineRepeated && !iRepeatedBefore) {
       QOR_UPL_ITEMS_note_made(pidItem, &made);
       if (made.tItem != NULLTAG || made.tRev != NULLTAG) {
         QOR_UPL_write_line();
-        QOR_UPL_ITEMS_remove_made(pidItem, &made);
+        sItemLogic.bMadeLeftToMark = QOR_UPL_WF_process_made_since(&processCounts) &&
+                                     QOR_UPL_ITEMS_leave_made_to_found_work(pidItem, &made);
+        if (!sItemLogic.bMadeLeftToMark) QOR_UPL_ITEMS_remove_made(pidItem, &made);
         return sItemLogic.iLineErrorCount;
       }
     }
@@ -594,12 +602,15 @@ static int process_item_and_rev_steps(item_line_t *pil) {
 
 /* Deletes the new item or revision the line's item step made (pMade, as
 ** noted with the record pidSource then), after a later step failed the
-** line, unless a step tried that already or a copy made from it stays:
+** line, unless a step tried that already, left it to the line's mark, or a
+** copy made from it stays:
 ** the line fed back makes it whole instead of finding it. */
 static void remove_made_of_failed_line(item_line_t *pil, QOR_UPL_item_data_t *pidSource,
                                        QOR_UPL_items_made_t *pMade) {
   tag_t tMade = pMade->tItem != NULLTAG ? pMade->tItem : pMade->tRev;
-  if (tMade == NULLTAG || tMade == sItemLogic.tRemovalTried || sItemLogic.iCopyMode != 0) return;
+  if (tMade == NULLTAG || tMade == sItemLogic.tRemovalTried || sItemLogic.iCopyMode != 0 ||
+      sItemLogic.bMadeLeftToMark)
+    return;
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
   /* the line's own record names it still: it is emptied with it */
   bool bInRecord = pMade->tItem != NULLTAG ? pidItem->ItemTag == pMade->tItem
@@ -1044,6 +1055,7 @@ static int item_data_steps(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_
   sItemLogic.iCopyItemUpdated = sItemLogic.iCopyRevUpdated = 0;
   sItemLogic.tRemovalTried = NULLTAG;
   sItemLogic.iValuesRefused = 0;
+  sItemLogic.bMadeLeftToMark = false;
   item_line_t il;
   il.pidItem = pidItem;
   il.pcoOptions = pcoOptions;
@@ -1363,6 +1375,13 @@ int QOR_UPL_ITEMS_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t
 int QOR_UPL_ITEMS_write_made_gone(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
   bool bItem = pMade->tItem != NULLTAG;
   tag_t tMade = bItem ? pMade->tItem : pMade->tRev;
+  /* taken back already, its row written (by the end of the line's mark) */
+  if (tMade != NULLTAG && pidItem->MadeAndRemoved &&
+      (bItem ? pidItem->ItemTag : pidItem->RevTag) != tMade) {
+    pMade->tItem = pMade->tRev = NULLTAG;
+    pMade->iCopyMode = 0;
+    return 1;
+  }
   logical lValid = TRUE;
   if (tMade == NULLTAG || QOR_CALL(POM_is_tag_valid(tMade, &lValid)) != 0 || lValid) return 0;
   /* a copy went with what it was counted as (going back moved its updates

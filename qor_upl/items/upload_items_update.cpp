@@ -415,12 +415,17 @@ static struct {
   std::vector<found_change_t> changes;
   bool bProcessChanged; /* the workflow process the line found */
   QOR_UPL_WF_process_counts_t processCounts; /* the processes' counts at the mark */
+  /* what the line made, left to the mark by the failed process step that
+  ** holds it (null: nothing) */
+  QOR_UPL_item_data_t *pidMadeItem;
+  QOR_UPL_items_made_t madeLeft;
 } sFoundWork;
 
 int QOR_UPL_ITEMS_start_found_work(void) {
   sFoundWork.changes.clear();
   sFoundWork.bProcessChanged = false;
   sFoundWork.bOn = false;
+  sFoundWork.pidMadeItem = nullptr;
   sFoundWork.processCounts = QOR_UPL_WF_process_counts();
   int iStatus = QOR_UPL_mark_line_work(&sFoundWork.mark);
   sFoundWork.bOn = iStatus == 0;
@@ -428,6 +433,14 @@ int QOR_UPL_ITEMS_start_found_work(void) {
 }
 
 void QOR_UPL_ITEMS_hold_found_work(int bHeld) { sFoundWork.bHeld = bHeld != 0; }
+
+bool QOR_UPL_ITEMS_leave_made_to_found_work(QOR_UPL_item_data_t *pidItem,
+                                            const QOR_UPL_items_made_t *pMade) {
+  if (!sFoundWork.bOn) return false;
+  sFoundWork.pidMadeItem = pidItem;
+  sFoundWork.madeLeft = *pMade;
+  return true;
+}
 
 bool QOR_UPL_ITEMS_found_work_held(void) { return sFoundWork.bOn || sFoundWork.bHeld; }
 
@@ -469,9 +482,13 @@ void QOR_UPL_ITEMS_end_found_work(int bFailed) {
   const bool bProcessChanged = sFoundWork.bProcessChanged;
   sFoundWork.bProcessChanged = false;
   const bool bProcessMade = QOR_UPL_WF_process_made_since(&sFoundWork.processCounts);
+  QOR_UPL_item_data_t *pidMadeItem = sFoundWork.pidMadeItem;
+  sFoundWork.pidMadeItem = nullptr;
   if (!QOR_UPL_end_line_work(&sFoundWork.mark,
-                             bFailed && (!changes.empty() || bProcessChanged || bProcessMade)))
+                             bFailed && (!changes.empty() || bProcessChanged || bProcessMade))) {
+    if (pidMadeItem != nullptr) QOR_UPL_ITEMS_take_back_made(pidMadeItem, &sFoundWork.madeLeft);
     return;
+  }
   /* each object whose change counted as done is read once, as the store
   ** holds it again; one the store no longer holds (made by the line after
   ** the mark) has no row */
@@ -506,4 +523,6 @@ void QOR_UPL_ITEMS_end_found_work(int bFailed) {
   /* an object the line made whose delete was refused went with it */
   QOR_UPL_write_rows_of_removals_undone();
   gpolOutputLine->iIndent = iIndent;
+  /* what the line made, left to the mark, in the row of its own */
+  if (pidMadeItem != nullptr) QOR_UPL_ITEMS_take_back_made(pidMadeItem, &sFoundWork.madeLeft);
 }

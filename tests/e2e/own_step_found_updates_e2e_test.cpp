@@ -801,3 +801,43 @@ TEST_F(OwnStepFoundUpdates, AFailedLineTakesBackTheCopyItMadeWithItsProcess) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* A line whose item step makes its item and the workflow process that
+** holds it, and whose process then fails with a delete of the process the
+** store refuses: the item is left to the line's mark, so that it goes back
+** with the process in one row ITEM REMOVED, with no refused delete of its
+** own (no REMOVE Failed, no error of it); it is counted as failed to make
+** and the store holds neither. */
+TEST_F(OwnStepFoundUpdates, AFailedProcessStepLeavesTheItemItMadeToTheMark) {
+  const std::string options = "CREATE ITEMS = ON\nUPDATE WF PROCESS = ON\n";
+  const std::string wf = "~WFProcessName~WFProcessTpl~WFInitiate~WFProcessOwner";
+  const struct {
+    const char *mode, *header, *line;
+  } cases[] = {
+      {"ITEMS", "!~ItemID~RevID", "N-6~A~W-6~Review~YES~nobody"},
+      {"FORMS", "!~ItemID~RevID~FormName~FormType", "N-6~A~F1~TestForm~W-6~Review~YES~nobody"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_NO_FATAL_FAILURE(seed());
+    const std::string header = std::string(c.header) + wf + "\n";
+    write("data.txt", options + header + c.line + "\n");
+    ASSERT_EQ(run(std::string("-m=") + c.mode + " -i=data.txt",
+                  "VELMORA_FAIL_CALL='POM_delete_instances#1'"),
+              0)
+        << out << err;
+    const std::vector<std::string> rows = qor_test::result_rows(out);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "Item N-6 ITEM REMOVED -"), 1) << out;
+    EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
+    EXPECT_FALSE(contains(read("data.log"), "The new item could not be removed again!"))
+        << read("data.log");
+    EXPECT_EQ(read("data.rep"), header + c.line + "\n") << out;
+    EXPECT_EQ(summary_row(out, "Items", "CREATED"),
+              "Items CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    read_store();
+    EXPECT_EQ(item("N-6"), NULLTAG);
+    EXPECT_TRUE(qor_test::objects_named("W-6", "Job").empty());
+    ITK_exit_module(TRUE);
+  }
+}
