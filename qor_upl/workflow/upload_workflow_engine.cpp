@@ -1108,6 +1108,10 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
     sItemsDriver.iMadeOnLine = giLineCount;
   QOR_UPL_write_line();
   QOR_UPL_WF_settle_line(&sItemsDriver);
+  /* a line not failed gave its process the item it found: an earlier line
+  ** dropped here that made it takes it back no more */
+  if (pidItem != nullptr && giLineRepeated == 0)
+    QOR_UPL_WF_keep_made_of_held_lines(pidItem->ItemTag, pidItem->RevTag);
   /* a BOM line may still build on what a dropped line made (the parent
   ** of its group): those lines go at the line's end (QOR_UPL_WF_end_line) */
   if (giBomLikeMode == 0) QOR_UPL_WF_report_dropped_lines(&sItemsDriver);

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -1658,4 +1659,32 @@ TEST_F(WorkflowUpload, TheRepeatFileKeepsTheOrderOfHeldLines) {
                                   "] lines written to repeat file"))
         << out;
   }
+}
+
+/* Items mode: a line makes its item and waits for its process; a later
+** line finds that item and gives it to another process, which drops the
+** waiting line. The dropped line fails with its error and one repeat copy,
+** and leaves the item it made to the later line's process, which holds it:
+** no removal is tried, no second error. */
+TEST_F(WorkflowUpload, ADroppedLineLeavesItsItemToTheProcessOfTheLineThatDroppedIt) {
+  const std::string header = "!~ItemID~RevID~WFProcessName~WFProcessTpl~WFInitiate\n";
+  const std::string held = "P-9~A~W-5~Review~NO\n";
+  write("data.txt", "CREATE ITEMS = ON\n" + header + held + "P-1~A~~~\nP-9~A~W-6~Review~YES\n");
+  ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+  const std::vector<std::string> rows = result_rows(out);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Review W-5 WF PROCESS NOT CREATED - (Errno 1)"),
+            1)
+      << out;
+  EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
+  const std::string log = read("data.log");
+  EXPECT_EQ(count_of(log, "ERROR ("), 1u) << log;
+  EXPECT_EQ(count_of(log, "[3, 2] WF process 'W-5' was not created"), 1u) << log;
+  EXPECT_EQ(read("data.rep"), header + held) << out;
+  EXPECT_EQ(summary_row(out, "Items", "CREATED"),
+            "Items CREATED - Successfully: [1], Failed: [0], Errors: [0]")
+      << out;
+  read_store();
+  EXPECT_NE(item_of_id("P-9"), NULLTAG);
+  EXPECT_EQ(jobs_named("W-6").targets, (Labels{"P-9/A"}));
+  EXPECT_EQ(jobs_named("W-5").jobs.size(), 0u);
 }
