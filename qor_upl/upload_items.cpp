@@ -193,13 +193,15 @@ static bool folder_cell_not_taken_by(tag_t tItem) {
          !QOR_UPL_FL_folder_cell_holds(tItem);
 }
 
-/* The error of the item's key cells that a found item does not hold: the
-** search finds items by name, and a key goes only into an item made. */
-static void refuse_keys_not_searched_by(const char *pszItemID, const std::string &sColumns) {
+/* The error of the key cells that a found item (pszWhat "item") or its
+** revision ("revision") does not hold: the search finds items by name,
+** and a key goes only into an object made. */
+static void refuse_keys_not_searched_by(const char *pszWhat, const char *pszName,
+                                        const std::string &sColumns) {
   std::snprintf(gszErrorText, sizeof gszErrorText,
-                "The item [%.128s] is found by its name, not by its keys: the values of %.700s "
-                "are ignored!",
-                pszItemID, sColumns.c_str());
+                "The %s [%.260s] is found by name, not by its keys: the values of %.600s are "
+                "ignored!",
+                pszWhat, pszName, sColumns.c_str());
   QOR_UPL_store_error(gszErrorText);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (NOT SEARCHED BY)", QOR_UPL_STORE_LIST);
 }
@@ -227,7 +229,7 @@ static int refuse_values_of_found_items(int iCount, const tag_t *ptItems,
   for (int i = 0; i < iCount; i++) {
     found_item_refusal_t refusal = values_refused_by_found_item(ptItems[i], pco, bRevCells);
     bool bFolder = folder_cell_not_taken_by(ptItems[i]);
-    std::string sKeys = QOR_UPL_ITEMS_item_keys_not_held(ptItems[i]);
+    std::string sKeys = QOR_UPL_ITEMS_keys_not_held(ptItems[i], "I");
     if (refusal.sItem.empty() && refusal.sRev.empty() && sNoRevColumns.empty() && !bFolder &&
         sKeys.empty())
       continue;
@@ -244,7 +246,7 @@ static int refuse_values_of_found_items(int iCount, const tag_t *ptItems,
       QOR_UPL_ITEMS_refuse_values_not_held(odItem.szItemID, nullptr, refusal.sItem);
     if (!sNoRevColumns.empty()) refuse_values_without_revision(sNoRevColumns);
     if (bFolder) QOR_UPL_FL_refuse_folder_cell("item", odItem.szItemID, "found");
-    if (!sKeys.empty()) refuse_keys_not_searched_by(odItem.szItemID, sKeys);
+    if (!sKeys.empty()) refuse_keys_not_searched_by("item", odItem.szItemID, sKeys);
     QOR_UPL_write_line();
     if (!refusal.sRev.empty())
       write_refused_rev_row(odItem.szItemID, refusal.tRev, refusal.sRev, iBaseIndent + 1);
@@ -264,6 +266,19 @@ static int refuse_values_of_found_rev(const QOR_UPL_item_data_t *pidItem, int iU
   std::string sColumns = QOR_UPL_ITEMS_rev_columns_not_held(pidItem, pco->UpdateItems != 0);
   if (sColumns.empty()) return 0;
   QOR_UPL_ITEMS_refuse_values_not_held(pidItem->ItemID, pidItem->RevID, sColumns);
+  return 1;
+}
+
+/* A found item's revision that does not hold the line's revision keys,
+** which the search does not use (its update writes no key): the error
+** naming the columns in its row. 1 when refused. */
+static int refuse_keys_of_found_rev(const QOR_UPL_item_data_t *pidItem) {
+  if (pidItem->RevTag == NULLTAG || giNewRev || giNewItem) return 0;
+  std::string sKeys = QOR_UPL_ITEMS_keys_not_held(pidItem->RevTag, "R");
+  if (sKeys.empty()) return 0;
+  char szName[2 * QOR_UPL_ITEM_TEXT_SIZE + 4];
+  qor_join_texts(szName, sizeof szName, {pidItem->ItemID, " / ", pidItem->RevID});
+  refuse_keys_not_searched_by("revision", szName, sKeys);
   return 1;
 }
 
@@ -311,6 +326,7 @@ static int process_found_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_optio
   if (*piUpdateRev && pidItem->RevTag != NULLTAG && QOR_UPL_ITEMS_update_rev(pidItem, pszMsg) != 0)
     count_failure(&iFailures, "REV UPDATE Failed");
   iFailures += refuse_values_of_found_rev(pidItem, *piUpdateRev, pco);
+  iFailures += refuse_keys_of_found_rev(pidItem);
   QOR_UPL_write_line();
   QOR_UPL_ITEMS_process_module_for_object(pidItem, 2);
   gpolOutputLine->iIndent = iItemIndent;

@@ -271,11 +271,12 @@ int QOR_UPL_ITEMS_refuse_values_left_as_is(const QOR_UPL_item_data_t *pidItem,
 int QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(const QOR_UPL_item_data_t *pidItem,
                                             const QOR_UPL_items_made_t *pMade,
                                             const char *pszLabel);
-/* The item's key columns (".KEY" columns of the item) whose cell the item
-** does not hold, names joined by ", " ("" when none): what a line that
-** found the item by another way than its keys would leave unused, since a
-** key goes only into an item being made. */
-std::string QOR_UPL_ITEMS_item_keys_not_held(tag_t tItem);
+/* The key columns (".KEY") of the object of the code ("I" an item, "R" a
+** revision) whose cell the object does not hold, names joined by ", " (""
+** when none): what a line that found the object by another way than its
+** keys would leave unused, since a key goes only into an object being
+** made. */
+std::string QOR_UPL_ITEMS_keys_not_held(tag_t tObject, const char *pszCode);
 /* The same for an object of another kind (a folder, dataset, form,
 ** context; pszWhat names its kind, pszName the object) that a mode's
 ** search found and uses as it is: the line's item and revision cells are

@@ -555,9 +555,9 @@ int QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(const QOR_UPL_item_data_t *pidItem,
   return bRefused ? QOR_UPL_ITEMS_REFUSED_REV : 0;
 }
 
-std::string QOR_UPL_ITEMS_item_keys_not_held(tag_t tItem) {
+std::string QOR_UPL_ITEMS_keys_not_held(tag_t tObject, const char *pszCode) {
   std::vector<int> viNotHeld;
-  add_keys_not_held(tItem, "I", {}, &viNotHeld);
+  add_keys_not_held(tObject, pszCode, {}, &viNotHeld);
   return QOR_UPL_held_column_names(std::move(viNotHeld));
 }
 

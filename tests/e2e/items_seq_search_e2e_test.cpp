@@ -604,26 +604,44 @@ TEST_F(SearchByNameUpload, ColumnsNoSearchLineTakesStopTheRunAtTheHeader) {
 TEST_F(SearchByNameUpload, FoundItemsNotHoldingTheLinesKeysRefuseTheLine) {
   write("seed.txt", "!~ItemID~RevID~Name~Desc\nQ-1~A~Old~before\n");
   ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  /* the run refused one line, the first, of its file, naming the column */
+  auto refused_first_line = [&](const std::string &file, const std::string &header,
+                                const std::string &line, const std::string &object) {
+    EXPECT_EQ(count_of(out, "VALUES IGNORED (NOT SEARCHED BY)"), 1u) << out;
+    const std::string log = read(file + ".log");
+    EXPECT_EQ(count_of(log, "The " + object + " is found by name, not by its keys: the values of "),
+              1u)
+        << log;
+    EXPECT_EQ(read(file + ".rep"), header + line);
+  };
   const std::string header = "!~ItemID~RevID~Name~I:object_desc.KEY~RevDesc\n";
   write("keys.txt", "SEARCH FOR ITEMS BY = NAME:Name\n" + header +
                         "Q-2~A~Old~zz~r1\nQ-2~A~Old~before~r2\nQ-3~A~Fresh~k3~r3\n");
   ASSERT_EQ(run("-i=keys.txt -update_latest -m=UPDATE_CREATE"), 0) << out << err;
-  EXPECT_EQ(count_of(out, "VALUES IGNORED (NOT SEARCHED BY)"), 1u) << out;
+  refused_first_line("keys", header, "Q-2~A~Old~zz~r1\n", "item [Q-1]");
+  EXPECT_NE(read("keys.log").find("I:object_desc.KEY are ignored!"), std::string::npos);
   EXPECT_EQ(count_of(out, "REV UPDATED"), 1u) << out;
   EXPECT_EQ(count_of(out, "ITEM CREATED"), 1u) << out;
-  EXPECT_EQ(count_of(read("keys.log"),
-                     "The item [Q-1] is found by its name, not by its keys: the values of "
-                     "I:object_desc.KEY are ignored!"),
-            1u)
-      << read("keys.log");
   EXPECT_NE(out.find("Finished with [1] error(s)!"), std::string::npos) << out;
-  EXPECT_EQ(read("keys.rep"), header + "Q-2~A~Old~zz~r1\n");
   read_store();
   EXPECT_EQ(qor_test::text_value(item("Q-1"), "object_desc"), "before");
   EXPECT_EQ(qor_test::text_value(qor_test::latest_rev_of(item("Q-1")), "object_desc"), "r2");
   ASSERT_NE(item("Q-3"), NULLTAG);
   EXPECT_EQ(qor_test::text_value(item("Q-3"), "object_desc"), "k3");
   EXPECT_EQ(item("Q-2"), NULLTAG);
+  ITK_exit_module(TRUE);
+
+  /* the same of the revision the line takes on a found item: refused in
+  ** its row, and the item's update goes back with the line */
+  const std::string rev_header = "!~ItemID~RevID~Name~I:gov_classification~R:object_desc.KEY\n";
+  write("revkeys.txt",
+        "SEARCH FOR ITEMS BY = NAME:Name\n" + rev_header + "Q-2~A~Old~secret~zz\nQ-2~A~Old~~r2\n");
+  ASSERT_EQ(run("-i=revkeys.txt -update_latest -m=UPDATE_FULL"), 0) << out << err;
+  refused_first_line("revkeys", rev_header, "Q-2~A~Old~secret~zz\n", "revision [Q-1 / A]");
+  EXPECT_NE(read("revkeys.log").find("R:object_desc.KEY are ignored!"), std::string::npos);
+  read_store();
+  EXPECT_EQ(qor_test::text_value(item("Q-1"), "gov_classification"), "");
+  EXPECT_EQ(qor_test::text_value(qor_test::latest_rev_of(item("Q-1")), "object_desc"), "r2");
 }
 
 /* The option's search type and column are checked at the first data line
