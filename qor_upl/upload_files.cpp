@@ -409,8 +409,9 @@ int create_files(void) {
     }
     QOR_UPL_ITEMS_note_made(&sidItem, &made);
     /* no step of the mode brings the parent's revision to the sequence the
-    ** line's RevSeqID names: one at another sequence does not hold it */
-    bParentMissing = QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(&sidItem, &made, "PARENT") != 0;
+    ** line's RevSeqID names: one at another sequence does not hold it, nor
+    ** does an item parent used without a revision */
+    bParentMissing = QOR_UPL_ITEMS_refuse_rev_seq_of_parent(&sidItem, &made, "PARENT") != 0;
     if (!bParentMissing) {
       /* a parent item the line made took the Folder cell: it is not the dataset's */
       request.iFolderCellIsDataset = made.tItem == NULLTAG;

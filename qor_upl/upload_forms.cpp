@@ -264,8 +264,9 @@ static int take_form_parent(QOR_UPL_form_data_t *pformData) {
   if (iStatus != 0) return iStatus;
   QOR_UPL_ITEMS_note_made(pidParent, &sFormLine.made);
   /* no step of the mode brings the parent's revision to the sequence the
-  ** line's RevSeqID names: one at another sequence does not hold it */
-  if (QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(pidParent, &sFormLine.made, "PARENT") != 0) {
+  ** line's RevSeqID names: one at another sequence does not hold it, nor
+  ** does an item parent used without a revision */
+  if (QOR_UPL_ITEMS_refuse_rev_seq_of_parent(pidParent, &sFormLine.made, "PARENT") != 0) {
     QOR_UPL_write_line();
     return -1;
   }

@@ -286,6 +286,12 @@ std::string QOR_UPL_ITEMS_keys_not_held(tag_t tObject, const char *pszCode);
 int QOR_UPL_ITEMS_refuse_values_of_other_object(tag_t tObject, const char *pszWhat,
                                                const char *pszName, const char *pszLabel,
                                                const std::vector<int> &viSearchKeys);
+/* The same for a parent that may be the item alone (RELATION PARENT TYPE
+** ITEM, no RevID): an item used without a revision has no sequence, so a
+** RevSeqID cell beside it is refused as of no object of the line. */
+int QOR_UPL_ITEMS_refuse_rev_seq_of_parent(const QOR_UPL_item_data_t *pidItem,
+                                           const QOR_UPL_items_made_t *pMade,
+                                           const char *pszLabel);
 /* Whether the line gives a RevSeqID cell that the record's revision, used
 ** as it is, is not at: the test of QOR_UPL_ITEMS_refuse_rev_seq_left_as_is,
 ** without a word. */

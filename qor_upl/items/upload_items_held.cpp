@@ -561,6 +561,17 @@ std::string QOR_UPL_ITEMS_keys_not_held(tag_t tObject, const char *pszCode) {
   return QOR_UPL_held_column_names(std::move(viNotHeld));
 }
 
+int QOR_UPL_ITEMS_refuse_rev_seq_of_parent(const QOR_UPL_item_data_t *pidItem,
+                                           const QOR_UPL_items_made_t *pMade,
+                                           const char *pszLabel) {
+  if (pidItem->ItemTag != NULLTAG && pidItem->RevTag == NULLTAG &&
+      cell_of(rev_pos.RevSeqID) != nullptr) {
+    QOR_UPL_refuse_values_of_no_object({rev_pos.RevSeqID});
+    return QOR_UPL_ITEMS_REFUSED_REV;
+  }
+  return QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(pidItem, pMade, pszLabel);
+}
+
 int QOR_UPL_ITEMS_refuse_values_of_other_object(tag_t tObject, const char *pszWhat,
                                                const char *pszName, const char *pszLabel,
                                                const std::vector<int> &viSearchKeys) {

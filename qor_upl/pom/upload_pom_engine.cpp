@@ -1528,16 +1528,10 @@ static void process_with_parents(QOR_UPL_POM_class_data_t *ppom, QOR_UPL_OBJ_gen
       QOR_UPL_ITEMS_refuse_other_item_type(pgen->idItem.ItemTag, pgen->idItem.ItemID) != 0)
     return;
   /* nor is its revision brought to the sequence its RevSeqID cell names:
-  ** one at another sequence does not hold the cell */
-  if (QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(&pgen->idItem, &pgen->madeItem, "PARENT") != 0)
+  ** one at another sequence does not hold the cell (an item used without
+  ** a revision has none) */
+  if (QOR_UPL_ITEMS_refuse_rev_seq_of_parent(&pgen->idItem, &pgen->madeItem, "PARENT") != 0)
     return;
-  /* and an item used without a revision (RELATION PARENT TYPE ITEM, no
-  ** RevID) has no sequence to hold the cell */
-  if (pgen->idItem.ItemTag != NULLTAG && pgen->idItem.RevTag == NULLTAG && rev_pos.RevSeqID > 0 &&
-      gaszFields[rev_pos.RevSeqID][0] != '\0') {
-    QOR_UPL_refuse_values_of_no_object({rev_pos.RevSeqID});
-    return;
-  }
   /* nor filed in the folder its Folder cell names: only an item the
   ** search makes is */
   if (pgen->iItemIDField > 0 && gaszFields[pgen->iItemIDField][0] != '\0' &&

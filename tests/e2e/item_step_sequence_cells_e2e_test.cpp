@@ -118,3 +118,34 @@ TEST_F(ItemStepSequenceCells, ACellTheRevisionIsNotAtRefusesTheLine) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* A form or dataset whose parent is the item alone (RELATION PARENT TYPE
+** ITEM, no RevID) has no revision to hold a RevSeqID cell: the line is
+** refused naming the column and its form or dataset is not made; an empty
+** cell asks for nothing. */
+TEST_F(ItemStepSequenceCells, ACellBesideAnItemParentRefusesTheLine) {
+  struct {
+    const char *mode, *options, *header, *refused, *taken, *kind, *objects[2];
+  } cases[] = {
+      {"FORMS", "", "!~ItemID~RevSeqID~FormName~FormType\n", "I-1~7~F1~Form", "I-1~~F2~Form",
+       "Form", {"F1", "F2"}},
+      {"DATASETS", "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n", "!~ItemID~RevSeqID~DsetName\n",
+       "I-1~7~D1", "I-1~~D2", "TextDoc", {"D1", "D2"}},
+  };
+  write("items.txt", "!~ItemID~RevID\nI-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.mode);
+    write("seq.txt", std::string("RELATION PARENT TYPE = ITEM\n") + c.options + c.header +
+                         c.refused + "\n" + c.taken + "\n");
+    ASSERT_EQ(run(std::string("-i=seq.txt -m=") + c.mode), 0) << out << err;
+    expect_values_refused(
+        "seq", {"VALUES IGNORED (NO OBJECT OF THEIR KIND)"},
+        {"No object of the line is of their kind: the values of RevSeqID are ignored!"},
+        std::string(c.header) + c.refused + "\n");
+    read_store();
+    EXPECT_EQ(objects_named(c.objects[0], c.kind).size(), 0u);
+    EXPECT_EQ(objects_named(c.objects[1], c.kind).size(), 1u);
+    ITK_exit_module(TRUE);
+  }
+}
