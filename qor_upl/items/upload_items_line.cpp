@@ -574,7 +574,17 @@ static int process_item_and_rev_steps(item_line_t *pil) {
     QOR_UPL_ITEMS_note_made(pidItem, &made);
     QOR_UPL_WF_hand_over_item_made(&made, QOR_UPL_ITEMS_remove_made_earlier);
     const QOR_UPL_WF_process_counts_t processCounts = QOR_UPL_WF_process_counts();
+    /* a caller that writes the line's row itself (output off here) gets
+    ** one row, the item's: the process step's words join it, its heading
+    ** does not replace the item's */
+    const bool bCallersRow = giOutputDisabled != 0;
+    const std::string sType = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_TYPE]),
+                      sName = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_NAME]);
     QOR_UPL_WF_create_wf_for_object(pidItem, NULLTAG);
+    if (bCallersRow) {
+      QOR_UPL_store_column(QOR_UPL_COL_TYPE, sType.c_str(), QOR_UPL_STORE_REPLACE);
+      QOR_UPL_store_column(QOR_UPL_COL_NAME, sName.c_str(), QOR_UPL_STORE_REPLACE);
+    }
     if (QOR_UPL_WF_found_process_changed_since(&processCounts))
       QOR_UPL_ITEMS_note_found_process_change();
     if (giVerboseOutput) gpolOutputLine->iIndent--;

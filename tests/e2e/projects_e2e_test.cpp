@@ -470,6 +470,33 @@ TEST_F(ProjectsUpload, AFailedAssignmentTakesBackTheItemAndProcessTheLineMade) {
   EXPECT_EQ(targets, std::vector<std::string>{"N-1/A"});
 }
 
+/* The item row of a line with a workflow process names the item as the
+** same line without a process does: the process step's words join the
+** row, its template and name do not take the row's heading. */
+TEST_F(ProjectsUpload, TheItemRowOfALineWithAProcessNamesTheItem) {
+  write("templates.txt", "object WorkflowTemplate | template_name=Review\n");
+  load_schema(dir.file("templates.txt"));
+  write("lines.txt",
+        "CREATE PROJECTS = ON\nCREATE ITEMS = ON\nUPDATE WF PROCESS = ON\n"
+        "!~ProjID~ItemID~RevID~WFProcessName~WFProcessTpl~WFInitiate\n"
+        "PRJ-1~N-3~A~W-3~Review~YES\n");
+  ASSERT_EQ(run("-i=lines.txt -m=PROJECTS"), 0) << out << err;
+  const std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 2u) << out;
+  EXPECT_EQ(rows[0], "Project PRJ-1 PROJ CREATED -") << out;
+  EXPECT_EQ(rows[1],
+            "ItemRevision N-3 / A ITEM CREATED, WF PROCESS CREATED, ITEM ASSIGNED - REV 'A', (1) "
+            "-> TARGET")
+      << out;
+  EXPECT_EQ(result_rows(read("lines.log")), rows);
+  EXPECT_EQ(read("lines.rep"), "");
+  read_store();
+  EXPECT_EQ(projects_of(item("N-3")), "PRJ-1");
+  std::vector<std::string> targets;
+  qor_test::process_of("W-3", &targets);
+  EXPECT_EQ(targets, std::vector<std::string>{"N-3/A"});
+}
+
 /* A found project that a failed line saved with a step whose outcome
 ** then counted as failed, or with no count of its own, is as it was after
 ** the line: a row of its own says UPDATE UNDONE and the line is repeated;
