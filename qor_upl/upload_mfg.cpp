@@ -31,6 +31,7 @@
 #include <initializer_list>
 
 #include "files/upload_files_engine.h"
+#include "folders/upload_folders_engine.h"
 #include "forms/upload_forms_engine.h"
 #include "mfg/upload_mfg_cc_internal.h"
 #include "mfg/upload_mfg_engine.h"
@@ -529,6 +530,44 @@ static void end_found_work(QOR_UPL_line_mark_t *pMark, int bLineFailed, int iNew
   gpolOutputLine->iIndent = iIndent;
 }
 
+/* Whether the process step made the line's process item: only a new
+** process item goes into the line's folder. */
+static bool line_made_process_item(void) {
+  const QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
+  for (int i = 0; i < pState->iMadeCount; i++)
+    if (pState->aMade[i].iKind == 0 && pState->aMade[i].iItem) return true;
+  return false;
+}
+
+/* A Folder cell on a line that files nothing in it: only a new process item
+** and a new collaboration context go into the line's folder, so beside a
+** found process (or, without one, a found context) that the folder does not
+** hold already the cell is ignored. A line not failed otherwise is refused
+** in a row of the found object, naming the column; what it made goes back
+** with the failed line. */
+static void refuse_folder_of_found(const QOR_UPL_mfg_data_t *ppdMfg, int iRunErrors) {
+  if (QOR_UPL_FL_given_folder_column() == 0 || giErrorCount > iRunErrors || giLineRepeated)
+    return;
+  int iMadeCC = 0;
+  const tag_t tCC = QOR_UPL_CC_line_cc(&iMadeCC);
+  if (line_made_process_item() || iMadeCC) return;
+  const tag_t tFound = ppdMfg->tProcessTag != NULLTAG ? ppdMfg->tProcessTag : tCC;
+  if (tFound == NULLTAG || QOR_UPL_FL_folder_cell_holds(ppdMfg->tProcessTag) ||
+      QOR_UPL_FL_folder_cell_holds(tCC))
+    return;
+  QOR_UPL_clear_line();
+  gpolOutputLine->iIndent = 0;
+  QOR_UPL_object_data_t odFound = {};
+  odFound.tObject = tFound;
+  QOR_UPL_init_object_data(&odFound);
+  QOR_UPL_get_object_data(&odFound, 1);
+  if (tFound == ppdMfg->tProcessTag)
+    QOR_UPL_FL_refuse_folder_cell("process", ppdMfg->sz_process_id, "found");
+  else
+    QOR_UPL_FL_refuse_folder_cell("collaboration context", odFound.szName, "found");
+  QOR_UPL_write_line();
+}
+
 /* 1 until the first data line reaches the driver. */
 static int siFirstLine = 1;
 
@@ -650,6 +689,8 @@ int create_mfg(void) {
   giIndentResetOnNewLine = 0;
   QOR_UPL_CC_process_cc_data(&mfgData);
   giIndentResetOnNewLine = iIndentReset;
+
+  refuse_folder_of_found(&mfgData, iRunErrors);
 
   /* 12. A line that failed keeps nothing its steps made: the line fed back
   **     makes it whole. The structure step's change and a structure it

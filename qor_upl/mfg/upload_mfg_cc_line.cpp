@@ -443,6 +443,12 @@ void QOR_UPL_CC_note_found_update(const char *pszType, const char *pszName, int 
 
 void QOR_UPL_CC_forget_line_contexts(void) { ssiNamesLine = -1; }
 
+tag_t QOR_UPL_CC_line_cc(int *piMade) {
+  const bool bNamed = QOR_UPL_mfg_is_given(mfg_pos.CCName) != 0;
+  *piMade = bNamed && ssCCData.iCreated ? 1 : 0;
+  return bNamed ? ssCCData.tCC : NULLTAG;
+}
+
 void QOR_UPL_CC_end_run(void) {
   QOR_UPL_CC_free_cc_data(&ssCCData);
   sszLastCCName[0] = sszLastSCName[0] = '\0';

@@ -429,6 +429,10 @@ bool QOR_UPL_CC_line_may_change_found(void);
 ** line looks its collaboration context, structure context and
 ** configuration contexts up afresh, as it would alone. */
 void QOR_UPL_CC_forget_line_contexts(void);
+/* The collaboration context of the current line (NULLTAG when the line
+** names none or the step obtained none); *piMade is 1 when the line made
+** it, which filed it in the line's folder. */
+tag_t QOR_UPL_CC_line_cc(int *piMade);
 /* The driver's structure-context steps, one indent level below the
 ** collaboration context: every structure context for the name "*", else
 ** the named one (iSameSC: named by the last line too, so not added again).

@@ -84,3 +84,59 @@ TEST_F(FolderCellUpload, AFolderCellBesideAFoundItemIsRefused) {
 }
 
 }  // namespace
+
+/* The MFG mode files only a new process item and a new collaboration
+** context. A second run names the objects of the first under another
+** folder FY: a line whose process (or, without one, its context) was
+** found and is not in FY is refused and repeated, what it made (a new
+** operation) goes back, and a new process on the same run still goes into
+** FY. */
+struct MfgFolderCase {
+  const char *what;
+  std::string header, first_line, found_line, found_new_line, new_line;
+  const char *found_text; /* the error of a refused line */
+  const char *made_id;    /* made by the refused line and taken back; "" none */
+  const char *filed_id;   /* the new process item FY holds; "" a context */
+};
+
+TEST_F(FolderCellUpload, MfgFolderCellBesideAFoundProcessOrContextIsRefused) {
+  const MfgFolderCase cases[] = {
+      {"process", "!~ProcID~ProcRevID~ProcDesc~OpID~OpRevID~Folder\n",
+       "EX-PR-1~A~Bracket~EX-OP-1~A~FX\n", "EX-PR-1~A~Bracket~EX-OP-1~A~FY\n",
+       "EX-PR-1~A~Bracket~EX-OP-2~A~FY\n", "EX-PR-2~A~Hook~EX-OP-3~A~FY\n",
+       "The process [EX-PR-1] is found and not filed by this line: the value of Folder is "
+       "ignored!",
+       "EX-OP-2", "EX-PR-2"},
+      {"context", "!~CCName~Folder\n", "Press~FX\n", "Press~FY\n", "Press~FY\n", "Lathe~FY\n",
+       "The collaboration context [Press] is found and not filed by this line: the value of "
+       "Folder is ignored!",
+       "", ""},
+  };
+  for (const MfgFolderCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_store();
+    write("first.txt", c.header + c.first_line);
+    ASSERT_EQ(run("-i=first.txt -m=MFG -bf=parent_child"), 0) << out << err;
+    ASSERT_FALSE(contains(out, "FOLDER IGNORED")) << out;
+    write("data.txt", c.header + c.found_line + c.found_new_line + c.new_line);
+    ASSERT_EQ(run("-i=data.txt -m=MFG -bf=parent_child"), 0) << out << err;
+    EXPECT_EQ(read("data.rep"), c.header + c.found_line + c.found_new_line) << out;
+    const std::string log = read("data.log");
+    EXPECT_EQ(count_of(log, c.found_text), 2u) << log;
+    EXPECT_EQ(count_of(out, "FOLDER IGNORED"), 2u) << out;
+    EXPECT_TRUE(contains(out, "Finished with [2] error(s)!")) << out;
+    read_store();
+    if (c.made_id[0] != '\0') {
+      EXPECT_EQ(item_of_id(c.made_id), NULLTAG);
+    }
+    const std::vector<tag_t> fx = objects_named("FX", "Folder");
+    ASSERT_EQ(fx.size(), 1u);
+    EXPECT_EQ(folder_contents(fx[0]).size(), 1u);
+    const std::vector<tag_t> fy = objects_named("FY", "Folder");
+    ASSERT_EQ(fy.size(), 1u);
+    const tag_t filed =
+        c.filed_id[0] != '\0' ? item_of_id(c.filed_id) : objects_named("Lathe", "CCObject").at(0);
+    EXPECT_EQ(folder_contents(fy[0]), std::vector<tag_t>{filed});
+    ITK_exit_module(TRUE);
+  }
+}
