@@ -24,6 +24,11 @@
 ** field left empty), never cut. */
 int QOR_UPL_ITEMS_copy_id(char *pszField, const char *pszValue, const char *pszWhat);
 
+/* Notes that the current line's Save As or Revise copy was taken back:
+** what it was copied from stands as it was, so the next line is looked up
+** as a line of its own, never taken for a repeat of the copy's failure. */
+void QOR_UPL_ITEMS_note_copy_taken_back(void);
+
 
 /* Ends an item step's own mark of its work on what it finds (placed by
 ** QOR_UPL_ITEMS_start_found_work). A step that failed the line goes back

@@ -69,6 +69,9 @@ static struct {
   ** that holds it and then failed: they go back with the line's mark
   ** (QOR_UPL_ITEMS_leave_made_to_found_work) */
   bool bMadeLeftToMark;
+  /* the last line's copy was taken back (QOR_UPL_ITEMS_note_copy_taken_back):
+  ** the next line is no repeat of it */
+  bool bCopyTakenBack;
   /* the workflow process, the old item id and the project (assigned by
   ** the item's or revision's update) of the last line that went on to the
   ** steps of its item and revision ("": none asked): a repeat of that line
@@ -1061,6 +1064,8 @@ static int item_data_steps(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_
   giNewItem = 0;
   giNewRev = 0;
   const int iLastCopyMode = sItemLogic.iCopyMode;
+  const bool bLastCopyTakenBack = sItemLogic.bCopyTakenBack;
+  sItemLogic.bCopyTakenBack = false;
   sItemLogic.iCopyMode = 0;
   sItemLogic.iCopyItemUpdated = sItemLogic.iCopyRevUpdated = 0;
   sItemLogic.tRemovalTried = NULLTAG;
@@ -1097,7 +1102,10 @@ static int item_data_steps(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_
 
   int iSameRev = 0;
   if (giCheckSameItem) {
-    il.iSameItem = QOR_UPL_ITEMS_is_same_item(pcoOptions->ItemIDField, pcoOptions->iKeyFieldsCount,
+    /* the copy the line before made was taken back: what it copied stands
+    ** as it was, and this line finds it as a line of its own */
+    il.iSameItem = !bLastCopyTakenBack &&
+                   QOR_UPL_ITEMS_is_same_item(pcoOptions->ItemIDField, pcoOptions->iKeyFieldsCount,
                                               pcoOptions->piKeyFieldIDs);
     if (il.iSameItem && pcoOptions->RevIDField >= 0)
       iSameRev = QOR_UPL_is_same_field_value(pcoOptions->RevIDField);
@@ -1259,6 +1267,8 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
 
 int QOR_UPL_ITEMS_values_refused(void) { return sItemLogic.iValuesRefused; }
 
+void QOR_UPL_ITEMS_note_copy_taken_back(void) { sItemLogic.bCopyTakenBack = true; }
+
 void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
   pMade->iCopyMode = sItemLogic.iCopyMode;
   pMade->iItemUpdated = pMade->iRevUpdated = 0;
@@ -1399,6 +1409,7 @@ int QOR_UPL_ITEMS_write_made_gone(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_ma
   if (pMade->iCopyMode != 0) {
     sItemLogic.iCopyMode = 0;
     sItemLogic.iCopyItemUpdated = sItemLogic.iCopyRevUpdated = 0;
+    sItemLogic.bCopyTakenBack = true;
     pMade->iCopyMode = 0;
   }
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_write_made_gone");

@@ -279,6 +279,7 @@ int QOR_UPL_ITEMS_remove_copy(QOR_UPL_item_data_t *pidItem, int iCreateMode, int
   if (iCreateMode == 2) pidItem->ItemTag = NULLTAG;
   pidItem->RevTag = NULLTAG;
   pidItem->MadeAndRemoved = 1;
+  if (pHeldLine == nullptr) QOR_UPL_ITEMS_note_copy_taken_back();
   QOR_TRACE_LEAVE();
   return 1;
 }

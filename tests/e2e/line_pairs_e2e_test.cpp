@@ -240,6 +240,20 @@ TEST_F(LinePairs, LineBAfterLineAAsLineBAlone) {
   const std::string ids_head = std::string(kCreate) +
                                "ALTERNATE ID CONTEXT = ERP\n"
                                "!~ItemID~RevID~AlternateID~AlternateRevID\n";
+  /* a copy made and taken back again; the item it copies stays as it was */
+  const std::string copy_head =
+      std::string(kCreate) + "UPDATE ITEMS = ON\n" +
+      "!~ItemID~RevID~NewItemID~NewRevID~Name~Dataset:object_desc\n";
+  const std::string revise_head = std::string(kCreate) + "UPDATE ITEMS = ON\n" +
+                                  "!~ItemID~RevID~NewRevID~Name~Dataset:object_desc\n";
+  auto copied_item = [](LinePairs *t) { t->items("B-1~A\n"); };
+  /* the name of B-1, its revisions B and C, and a copy C-1 */
+  auto copy_seen = [] {
+    std::string seen = text_value(item_of_id("B-1"), "object_name");
+    for (const char *r : {"B", "C"})
+      if (rev_of("B-1", r) != NULLTAG) seen += std::string(" B-1/") + r;
+    return seen + (item_of_id("C-1") != NULLTAG ? " C-1" : "");
+  };
   const std::string owner_head = std::string(kCreate) +
                                  "ALTERNATE ID CONTEXT = ERP\nUPDATE IDENTIFIERS = ON\n"
                                  "!~ItemID~RevID~AlternateID~AlternateRevID~AltIDOwner\n";
@@ -311,6 +325,14 @@ TEST_F(LinePairs, LineBAfterLineAAsLineBAlone) {
       {"child of a failed line", [](LinePairs *t) { t->items("FP~A\nFC~A\n"); }, kBomAdd,
        "!~ItemID~RevID~ChildID~ChildRev~Alternates\n", "FP~A~FC~A~NOPE", "FP~A~FC~A~", "FP / A",
        true, [] { return child_line_values("FP", "FC", {"bl_item_item_id"}); }, "FC"},
+      /* a line whose copy went back leaves what it copied as it was: the
+      ** next line of the same item and revision finds it as it would alone */
+      {"item of a copy taken back", copied_item, "-m=ITEMS", copy_head.c_str(),
+       "B-1~A~C-1~A~Copy~d", "B-1~A~B-1~B~Copy~", nullptr, true, copy_seen, "Copy B-1/B"},
+      {"item of a copy taken back, failing again", copied_item, "-m=ITEMS", copy_head.c_str(),
+       "B-1~A~C-1~A~Copy~d", "B-1~A~B-1~B~Copy~d", nullptr, true, copy_seen, "B-1"},
+      {"revision of a copy taken back", copied_item, "-m=ITEMS", revise_head.c_str(),
+       "B-1~A~B~Copy~d", "B-1~A~C~Copy~", nullptr, true, copy_seen, "Copy B-1/C"},
       /* the last identifier is the same only for the same line */
       {"identifier on another item", contexts, "-m=IDENTIFIERS", ids_head.c_str(),
        "P1~A~SAME-1~01", "P2~A~SAME-1~01", nullptr, true,
