@@ -447,6 +447,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"VALUES IGNORED (ALLOW REPEAT ITEM AND REV LINES is OFF)", NOT_DONE}, /* a repeat's own values */
     {"VALUES IGNORED (FOLDER FOUND)", NOT_DONE}, /* values a folder FOLDER_CREATE found lacks */
     {"VALUES IGNORED (EC FOUND)", NOT_DONE}, /* a name or description a found change lacks */
+    {"VALUES IGNORED (WF PROCESS FOUND)", NOT_DONE}, /* a template a found process is not of */
     {"VALUES IGNORED (PARENT FOUND)", NOT_DONE}, /* item values a parent a relation found lacks */
     {"VALUES IGNORED (CHILD FOUND)", NOT_DONE},  /* item values a child a relation found lacks */
     {"VALUES IGNORED (PARENT MADE)", NOT_DONE},  /* item values a parent a relation made lacks */

@@ -455,7 +455,9 @@ static QOR_UPL_WF_line_objects_t line_objects_found(const QOR_UPL_WF_data_t *pwf
 ** it already and it asks for no detail the process does not hold, else an
 ** error. */
 static void left_out_of_process(const QOR_UPL_WF_data_t *pwfData) {
-  if (QOR_UPL_WF_takes_objects(pwfData) || pwfData->tWFProcess == NULLTAG) return;
+  if (QOR_UPL_WF_takes_objects(pwfData) || pwfData->tWFProcess == NULLTAG ||
+      pwfData->iUpdateFailed != 0)
+    return;
   QOR_UPL_WF_refuse_details_not_held(pwfData);
   QOR_UPL_WF_line_objects_t loObjects = line_objects_found(pwfData);
   QOR_UPL_WF_left_out_of_process(pwfData, &loObjects);
@@ -614,12 +616,15 @@ int create_workflow(void) {
   int iRepeatedBefore = giLineRepeated;
   QOR_UPL_WF_take_process_name(&sModeDriver);
   bool bSearch = pwfData->iProcessPending == 0 && pwfData->tWFProcess == NULLTAG;
-  bool bLeftAlone = !bSearch && !QOR_UPL_WF_takes_objects(pwfData);
+  /* a process of another template than the line names takes nothing of it */
+  bool bOtherTemplate = !bSearch && QOR_UPL_WF_refuse_other_template(pwfData);
+  bool bLeftAlone = !bSearch && !bOtherTemplate && !QOR_UPL_WF_takes_objects(pwfData);
   bool bNoObjects = line_source() == nullptr;
   /* a repeated name whose line asks the process for details it does not
   ** hold updates it, as the line alone would after finding it */
-  bool bUpdate = !bSearch && !bLeftAlone && QOR_UPL_WF_repeated_line_updates(pwfData);
-  if (!sModeDriver.iSameName || bSearch || bLeftAlone || bNoObjects || bUpdate)
+  bool bUpdate =
+      !bSearch && !bLeftAlone && !bOtherTemplate && QOR_UPL_WF_repeated_line_updates(pwfData);
+  if (!sModeDriver.iSameName || bSearch || bLeftAlone || bNoObjects || bUpdate || bOtherTemplate)
     QOR_UPL_WF_process_row_head(pwfData);
   /* the line's work starts after a mark of the store: before the process
   ** step when that may update the process it finds, else before the object
@@ -637,6 +642,8 @@ int create_workflow(void) {
     same_process_left_alone(pwfData);
   } else if (bUpdate) {
     QOR_UPL_WF_update_process(pwfData);
+  } else if (bOtherTemplate) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME WF PROCESS", QOR_UPL_STORE_LIST);
   } else if (bNoObjects && sModeDriver.iSameName) {
     /* the name alone, repeated: the process row is the line's only row */
     QOR_UPL_store_column(QOR_UPL_COL_STATUS,

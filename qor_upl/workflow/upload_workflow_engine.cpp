@@ -199,6 +199,47 @@ int QOR_UPL_WF_find_wf_process(QOR_UPL_WF_data_t *pwfData) {
   return 0;
 }
 
+/* The template name of the process, read from the store into pszName. 0,
+** or the failed read's status. */
+static int ask_process_template(tag_t tProcess, char *pszName, size_t uSize) {
+  pszName[0] = '\0';
+  tag_t tTemplate = NULLTAG;
+  int iStatus = QOR_CALL(AOM_ask_value_tag(tProcess, "template", &tTemplate));
+  if (iStatus != 0 || tTemplate == NULLTAG) return iStatus;
+  char *pszTemplate = nullptr;
+  iStatus = QOR_CALL(AOM_ask_value_string(tTemplate, "template_name", &pszTemplate));
+  if (iStatus == 0) qor_copy_text(pszName, uSize, qor_text_or_empty(pszTemplate));
+  MEM_free(pszTemplate);
+  return iStatus;
+}
+
+bool QOR_UPL_WF_refuse_other_template(QOR_UPL_WF_data_t *pwfData) {
+  const char *pszLineTemplate = cell(wf_pos.WFProcessTpl);
+  if (pwfData->tWFProcess == NULLTAG || pszLineTemplate[0] == '\0') return false;
+  char szOwn[QOR_UPL_WF_NAME_MAX + 1];
+  int iStatus = ask_process_template(pwfData->tWFProcess, szOwn, sizeof szOwn);
+  if (iStatus != 0) {
+    WF_RECORD_CALL(iStatus, "Could not read the template of WF process '%s'!",
+                   pwfData->szWFProcessName);
+  } else {
+    if (std::strcmp(szOwn, pszLineTemplate) == 0) return false;
+    char szText[WF_TEXT_SIZE + QOR_UPL_WF_NAME_MAX];
+    std::snprintf(szText, sizeof szText,
+                  "The WF process [%s] is found, made from template [%s]: the value of "
+                  "WFProcessTpl is ignored!",
+                  pwfData->szWFProcessName, szOwn);
+    QOR_UPL_store_error(szText);
+    add_note("VALUES IGNORED (WF PROCESS FOUND)");
+    /* the rows of the line show the process as it is (the next line takes
+    ** its own template again) */
+    qor_copy_text(pwfData->szWFProcessTpl, sizeof pwfData->szWFProcessTpl, szOwn);
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, szOwn, QOR_UPL_STORE_REPLACE);
+  }
+  /* the line may not change the process: the next line decides anew */
+  pwfData->iUpdateFailed = 1;
+  return true;
+}
+
 int QOR_UPL_WF_get_wf_process(QOR_UPL_WF_data_t *pwfData) {
   QOR_TRACE_ENTER("QOR_UPL_WF_get_wf_process");
   int iStatus = 0;
@@ -207,6 +248,10 @@ int QOR_UPL_WF_get_wf_process(QOR_UPL_WF_data_t *pwfData) {
     if (iSearch != 0) {
       QOR_TRACE_LEAVE("QOR_UPL_WF_get_wf_process( Search failed )");
       return iSearch;
+    }
+    if (QOR_UPL_WF_refuse_other_template(pwfData)) {
+      QOR_TRACE_LEAVE("QOR_UPL_WF_get_wf_process( Other template )");
+      return -1;
     }
   } else {
     pwfData->tWFProcess = NULLTAG;
@@ -1071,6 +1116,7 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
   int iResult = 0;
   bool bSearch = pwfData->tWFProcess == NULLTAG;
   if (bSearch) iResult = QOR_UPL_WF_get_wf_process(pwfData);
+  else if (QOR_UPL_WF_refuse_other_template(pwfData)) iResult = -1;
   else if (QOR_UPL_WF_repeated_line_updates(pwfData)) iResult = QOR_UPL_WF_update_process(pwfData);
   tag_t tLineObject = pidItem != nullptr
                           ? QOR_UPL_WF_item_object(pwfData, pidItem->ItemTag, pidItem->RevTag)
@@ -1093,7 +1139,7 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
       QOR_UPL_WF_attach_object(pwfData);
       QOR_UPL_WF_initiate_wf(pwfData);
     }
-  } else {
+  } else if (pwfData->iUpdateFailed == 0) {
     /* the search's own row says why; a repeated name says it here */
     if (!bSearch && pwfData->tWFProcess != NULLTAG && giReportMode == 0)
       QOR_UPL_store_column(QOR_UPL_COL_NOTES, "UPDATE WF PROCESS is OFF", QOR_UPL_STORE_LIST);

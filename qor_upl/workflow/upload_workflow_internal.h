@@ -44,7 +44,8 @@ typedef struct QOR_UPL_WF_data_s {
   int iRefsAdded;                                /* references pending or attached */
   int iInitiated;                                /* 1 once this record's process was created */
   int iAttachObjectCount;                        /* entries of ptAttachObjects */
-  int iUpdateFailed; /* 1 when the line's update of the process failed: the next line decides anew */
+  int iUpdateFailed; /* 1 when the line's update of the process failed, or the line was refused
+                     ** the process (another template): the next line decides anew */
   char szWFProcessName[QOR_UPL_WF_NAME_MAX + 1]; /* empty: none */
   char szWFProcessTpl[QOR_UPL_WF_NAME_MAX + 1];  /* empty: none */
   char szWFProcessDesc[QOR_UPL_WF_DESC_MAX + 1];
@@ -81,6 +82,14 @@ bool QOR_UPL_WF_repeated_line_updates(const QOR_UPL_WF_data_t *pwfData);
 ** with an error naming them (note "VALUES IGNORED (UPDATE WF PROCESS is
 ** OFF)"); true when it refused any. Equal or empty cells ask for nothing. */
 bool QOR_UPL_WF_refuse_details_not_held(const QOR_UPL_WF_data_t *pwfData);
+/* A process the record holds (found, or made earlier in the run) takes no
+** line whose WFProcessTpl cell names another template than the one it was
+** made from: the line gets an error naming the column (note "VALUES
+** IGNORED (WF PROCESS FOUND)"), the row's type becomes the process's own
+** template, and the line gives the process nothing (iUpdateFailed: the
+** next line decides anew). A template that cannot be read is the line's
+** error too. True when refused; an empty cell asks for nothing. */
+bool QOR_UPL_WF_refuse_other_template(QOR_UPL_WF_data_t *pwfData);
 /* The line's details on the record's process, with the row's words and the
 ** counts: 0, or the failure's status (the next line decides anew). */
 int QOR_UPL_WF_update_process(QOR_UPL_WF_data_t *pwfData);

@@ -71,6 +71,12 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      "W-14~Review~S-1~A~Other\nW-15~Review~S-2~A~Part\n",
      {"W-14~Review~S-1~A~Other"},
      {"VALUES IGNORED (UPDATE REVS is OFF)"}},
+    /* workflow: a process found takes no line of another template */
+    {"WORKFLOW", "", "!~WFProcessName~WFProcessTpl~ItemID~RevID\nW-17~Review~S-1~A\n", "WORKFLOW",
+     "UPDATE WF PROCESS = ON\n!~WFProcessName~WFProcessTpl~ItemID~RevID\n"
+     "W-17~BasicReview~S-2~A\nW-17~Review~S-3~A\n",
+     {"W-17~BasicReview~S-2~A"},
+     {"VALUES IGNORED (WF PROCESS FOUND)"}},
     /* projects: not found and not to be made, values the store refuses,
     ** team members that do not exist, objects that cannot be assigned */
     {"PROJECTS", "", "", "",

@@ -89,6 +89,15 @@ class WorkflowUpload : public UploadRun {
     EXPECT_EQ(EPM_ask_responsible_party(task, &found.party), 0);
     return found;
   }
+  /* Runs the data file in the mode: every line is done, or failed with
+  ** its error and repeat copy when it is one of the lines repeated. */
+  void run_accounted(const char *mode, const std::string &data, const char *repeated) {
+    write("data.txt", data);
+    ASSERT_EQ(run(std::string("-m=") + mode + " -i=data.txt"), 0) << out << err;
+    std::vector<std::string> broken = line_accounting_faults(
+        mode, data, out, read("data.log"), read("data.rep"), text_lines(repeated));
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+  }
   tag_t group_named(const char *name) {
     tag_t group = NULLTAG;
     EXPECT_EQ(SA_find_group(name, &group), 0);
@@ -1687,4 +1696,60 @@ TEST_F(WorkflowUpload, ADroppedLineLeavesItsItemToTheProcessOfTheLineThatDropped
   EXPECT_NE(item_of_id("P-9"), NULLTAG);
   EXPECT_EQ(jobs_named("W-6").targets, (Labels{"P-9/A"}));
   EXPECT_EQ(jobs_named("W-5").jobs.size(), 0u);
+}
+
+/* A process found, or held from an earlier line, takes no line whose
+** WFProcessTpl names another template than the one it was made from: the
+** line is an error naming the column and is repeated, the process gets
+** nothing of it, and the row shows the process's own template. A line of
+** the process's template, or with no template, is done. */
+TEST_F(WorkflowUpload, AProcessOfAnotherTemplateTakesNothingOfTheLine) {
+  write("seed.txt", "!~WFProcessName~WFProcessTpl~ItemID~RevID\nP1~Review~P-1~A\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=seed.txt"), 0) << out << err;
+  const char *wf_header = "!~WFProcessName~WFProcessTpl~ItemID~RevID\n";
+  const char *items_header = "!~ItemID~RevID~WFProcessName~WFProcessTpl\n";
+  const char *update = "UPDATE WF PROCESS = ON\n";
+  const struct {
+    const char *mode, *options, *header, *lines, *repeated;
+    Labels targets;
+  } cases[] = {
+      /* found by the search */
+      {"WORKFLOW", "", wf_header, "P1~Quick Release~~\n", "P1~Quick Release~~\n", {"P-1/A"}},
+      {"WORKFLOW", update, wf_header, "P1~Quick Release~P-2~A\n", "P1~Quick Release~P-2~A\n",
+       {"P-1/A"}},
+      {"ITEMS", "", items_header, "P-3~A~P1~Quick Release\n", "P-3~A~P1~Quick Release\n",
+       {"P-1/A"}},
+      {"ITEMS", update, items_header, "P-3~A~P1~Quick Release\n", "P-3~A~P1~Quick Release\n",
+       {"P-1/A"}},
+      /* held from an earlier line of the file */
+      {"WORKFLOW", "", wf_header, "P1~Review~~\nP1~Quick Release~~\n", "P1~Quick Release~~\n",
+       {"P-1/A"}},
+      {"WORKFLOW", update, wf_header, "P1~Review~P-1~A\nP1~Quick Release~P-2~A\n",
+       "P1~Quick Release~P-2~A\n", {"P-1/A"}},
+      {"ITEMS", update, items_header, "P-1~A~P1~Review\nP-3~A~P1~Quick Release\n",
+       "P-3~A~P1~Quick Release\n", {"P-1/A"}},
+      /* the process's own template, or none */
+      {"WORKFLOW", update, wf_header, "P1~Review~P-2~A\nP1~~P-3~A\n", "",
+       {"P-1/A", "P-2/A", "P-3/A"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.options + c.lines);
+    run_accounted(c.mode, std::string(c.options) + c.header + c.lines, c.repeated);
+    const bool refused = c.repeated[0] != '\0';
+    EXPECT_EQ(read("data.rep"), refused ? c.header + std::string(c.repeated) : "") << out;
+    EXPECT_EQ(contains(out, "VALUES IGNORED (WF PROCESS FOUND)"), refused) << out;
+    EXPECT_EQ(contains(read("data.log"), "[Review]: the value of WFProcessTpl is ignored!"),
+              refused)
+        << read("data.log");
+    /* no row shows the process as one of the template it is not of */
+    EXPECT_FALSE(contains(out, "Quick Release")) << out;
+    EXPECT_EQ(contains(out, "\nFinished Successfully.\n"), !refused) << out;
+    read_store();
+    Jobs p1 = jobs_named("P1");
+    ASSERT_EQ(p1.jobs.size(), 1u) << out;
+    Labels targets = p1.targets;
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets, c.targets) << out;
+    ITK_exit_module(TRUE);
+  }
 }
