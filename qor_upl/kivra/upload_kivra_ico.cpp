@@ -16,6 +16,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "upload_kivra_internal.h"
@@ -466,12 +467,36 @@ int QOR_UPL_kivra_check_values_held(QOR_UPL_kivra_data_t *picsdKivra) {
 
 /* ---- unclassify and delete ---- */
 
+/* Whether the line's IcoID cell names none of the object's ICOs: an
+** unclassify then does not remove what the line asks for, and is refused
+** (its IcoID value ignored, recorded). 0 with the answer, or the reading's
+** failing status (recorded). */
+static int ico_id_names_none_of(const tag_t *ptICOs, int iIcoCount, bool *pbNone) {
+  *pbNone = false;
+  if (line_ico_id() == nullptr) return 0;
+  bool bOther = true;
+  int iStatus = 0;
+  for (int i = 0; iStatus == 0 && bOther && i < iIcoCount; i++)
+    iStatus = ico_of_other_id(ptICOs[i], &bOther);
+  *pbNone = iStatus == 0 && bOther;
+  return iStatus;
+}
+
 int QOR_UPL_kivra_unclassify_wso(QOR_UPL_kivra_data_t *picsdKivra) {
   QOR_TRACE_ENTER("QOR_UPL_kivra_unclassify_wso");
   int iIcoCount = 0;
   tag_t *ptICOs = nullptr;
   int iStatus = QOR_UPL_kivra_get_object_icos(picsdKivra, &iIcoCount, &ptICOs);
+  bool bNoneNamed = false;
+  if (iStatus == 0) iStatus = ico_id_names_none_of(ptICOs, iIcoCount, &bNoneNamed);
   QOR_FREE(ptICOs);
+  if (bNoneNamed) {
+    std::snprintf(gszMsg, sizeof gszMsg, "%s UNCLASSIFY Failed", QOR_UPL_kivra_object_word());
+    add_status(gszMsg);
+    QOR_UPL_refuse_values_of_no_object({kivra_pos.IcoID});
+    QOR_TRACE_LEAVE("QOR_UPL_kivra_unclassify_wso( IcoID of no ICO of the object )");
+    return -1;
+  }
   int iRemoveStatus = 0;
   for (int i = 0; iStatus == 0 && iRemoveStatus == 0 && i < iIcoCount; i++) {
     iRemoveStatus = QOR_CALL(ICS_remove_classification(picsdKivra->t_wso_tag));

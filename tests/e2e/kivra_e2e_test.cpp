@@ -970,6 +970,42 @@ TEST_F(KivraUpload, AttributeValuesOfALineThatRemovesClassificationAreRefused) {
   EXPECT_EQ(never_made, NULLTAG);
 }
 
+/* An UNCLASSIFY line that names an ICO by its IcoID removes the item's
+** classification only when the ICO is the item's: one of another id is
+** refused (its IcoID value ignored, the line repeated) and the item stays
+** classified; its own ICO's id, or no id, unclassifies it. */
+TEST_F(KivraUpload, AnUnclassifyNamingAnotherIcoIsRefused) {
+  const std::string header = "!~ItemID~RevID~IcsClassID~IcoID\n";
+  const struct {
+    const char *item, *ico_id;
+    bool refused;
+  } cases[] = {
+      {"K-1", "OTHER-ICO", true},
+      {"K-2", "K-2", false},
+      {"K-3", "", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.item);
+    const std::string item = c.item;
+    ASSERT_EQ(kivra("add.txt", "!~ItemID~RevID~IcsClassID~IcsAttr:1000\n" + item + "~A~C100~a\n"),
+              0)
+        << out << err;
+    const std::string line = item + "~A~UNCLASSIFY~" + c.ico_id + "\n";
+    ASSERT_EQ(kivra("remove.txt", header + line), 0) << out << err;
+    const std::string refused =
+        "No object of the line is of their kind: the values of IcoID are ignored!";
+    EXPECT_EQ(contains(read("remove.log"), refused), c.refused) << read("remove.log");
+    EXPECT_EQ(count_of(out, "ITEM UNCLASSIFY Failed"), c.refused ? 1u : 0u) << out;
+    EXPECT_EQ(count_of(out, "VALUES IGNORED (NO OBJECT OF THEIR KIND)"), c.refused ? 1u : 0u)
+        << out;
+    EXPECT_EQ(count_of(out, "ITEM UNCLASSIFIED"), c.refused ? 0u : 1u) << out;
+    EXPECT_EQ(read("remove.rep"), c.refused ? header + line : "") << out;
+    read_store();
+    EXPECT_EQ(icos_of(item_of(c.item)).size(), c.refused ? 1u : 0u);
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* An item's ICO of another id than the line's IcoID cell names is not the
 ** line's ICO: an update refuses it (counted as failed, its values as they
 ** were), a line that leaves ICOs as they are refuses the values, and with
