@@ -363,7 +363,10 @@ int QOR_UPL_ITEMS_update_item(QOR_UPL_item_data_t *pidItem, char *pszStatus) {
     QOR_UPL_ITEMS_access_refused(iResult, &pidItem->ItemAccessData, "ITEM", pszStatus);
   } else {
     int iIdChanged = 0;
+    /* the names and master form carry the id the item had before */
+    std::snprintf(pidItem->OldItemID, QOR_UPL_ITEM_TEXT_SIZE, "%s", pidItem->ItemID);
     iFailed = qor_upl_set_item_details(pidItem, pszStatus, &iIdChanged) != 0;
+    if (iIdChanged) QOR_UPL_item_id_update(pidItem); /* its errors are the line's */
     if (iFailed && giNewItem) giItemsCreatedErrors++;
     else if (iFailed) giItemsUpdatedFailed++;
     else if (!giNewItem) giItemsUpdated++;
@@ -386,7 +389,11 @@ int QOR_UPL_ITEMS_update_rev(QOR_UPL_item_data_t *pidItem, char *pszStatus) {
     QOR_UPL_ITEMS_access_refused(iResult, &pidItem->RevAccessData, "REV", pszStatus);
   } else {
     int iIdChanged = 0;
+    if (pidItem->OldItemID[0] == '\0')
+      std::snprintf(pidItem->OldItemID, QOR_UPL_ITEM_TEXT_SIZE, "%s", pidItem->ItemID);
+    std::snprintf(pidItem->OldRevID, QOR_UPL_ITEM_TEXT_SIZE, "%s", pidItem->RevID);
     iFailed = qor_upl_set_rev_details(pidItem, pszStatus, &iIdChanged) > 0;
+    if (iIdChanged) QOR_UPL_rev_id_update(pidItem);
     if (iFailed && bNew) giRevsCreatedErrors++;
     else if (iFailed) giRevsUpdatedFailed++;
     else if (!bNew) giRevsUpdated++;

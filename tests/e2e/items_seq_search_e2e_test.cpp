@@ -668,3 +668,36 @@ TEST_F(SearchByNameUpload, BadSearchOptionsStopTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+/* A new id given to an item found by its name is carried into the names of
+** its revisions' master forms as on a line that names the item by its id. */
+TEST_F(SearchByNameUpload, ANewIdOfAFoundItemIsCarriedIntoItsFormNames) {
+  write("seed.txt", "!~ItemID~RevID~Name\nQ-1~A~Plain\nR-1~A~Sought\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  const char *runs[][2] = {
+      {"plain.txt", "!~ItemID~RevID~NewItemID\nQ-1~A~Q-9\n"},
+      {"search.txt", "SEARCH FOR ITEMS BY = NAME:Name\n!~ItemID~RevID~Name~NewItemID\nX~A~Sought~R-9\n"},
+  };
+  for (const auto &r : runs) {
+    SCOPED_TRACE(r[0]);
+    write(r[0], r[1]);
+    ASSERT_EQ(run(std::string("-i=") + r[0] + " -m=UPDATE_FULL"), 0) << out << err;
+    EXPECT_TRUE(qor_test::contains(out, "Finished Successfully.")) << out;
+  }
+  read_store();
+  for (const char *id : {"Q-9", "R-9"}) {
+    SCOPED_TRACE(id);
+    tag_t rev = NULLTAG, *forms = nullptr;
+    int n = 0;
+    ASSERT_NE(item(id), NULLTAG);
+    ASSERT_EQ(ITEM_ask_latest_rev(item(id), &rev), 0);
+    ASSERT_EQ(ITEM_list_attachs_of_type(rev, ITEM_item_master_atth, &n, &forms), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(qor_test::text_value(forms[0], "object_name"), std::string(id) + "/A");
+    MEM_free(forms);
+  }
+}
+
+}  // namespace
