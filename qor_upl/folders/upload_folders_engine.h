@@ -26,6 +26,8 @@
 #ifndef UPLOAD_FOLDERS_ENGINE_H
 #define UPLOAD_FOLDERS_ENGINE_H
 
+#include <string>
+
 #include "velmora/types.h"
 
 /* What the folder engine does with a line's folder. */
@@ -65,6 +67,16 @@ bool QOR_UPL_FL_folder_cell_holds(tag_t tObject);
 ** value of <column> is ignored!" and the word FOLDER IGNORED in the status
 ** column of the current row (not written). */
 void QOR_UPL_FL_refuse_folder_cell(const char *pszWhat, const char *pszName, const char *pszHow);
+/* The FolderType and FolderDesc cells a line that files nothing leaves
+** unused, their column names joined by ", " ("" none): without a Folder
+** cell every one given; beside one, a FolderDesc the named folder does not
+** hold as its description (the type named the folder in its lookup). */
+std::string QOR_UPL_FL_folder_values_not_taken(void);
+/* Refuses those cells: the error "The <what> [<name>] is found and not
+** filed by this line: the values of <columns> are ignored!" and FOLDER
+** IGNORED in the status column of the current row (not written). */
+void QOR_UPL_FL_refuse_folder_values(const char *pszWhat, const char *pszName,
+                                     const std::string &sColumns);
 /* The status of a link into the user's Newstuff folder: the already-there
 ** answer is success (taken off the error stack); any other failure is
 ** recorded. 0 when the object is in the Newstuff folder. */

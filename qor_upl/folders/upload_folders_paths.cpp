@@ -20,6 +20,7 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_summary.h"
 #include "upload_folders_internal.h"
 #include "velmora/aom.h"
@@ -270,19 +271,27 @@ int QOR_UPL_FL_given_folder_column(void) {
   return iColumn > 0 && gaszFields[iColumn][0] != '\0' ? iColumn : 0;
 }
 
-bool QOR_UPL_FL_folder_cell_holds(tag_t tObject) {
+/* The folder the line's Folder (else FolderPath) cell names, looked up as
+** the find-only action looks: no level is made. NULLTAG when the line
+** names none or it is not there. */
+static tag_t find_cell_folder(void) {
   int iColumn = QOR_UPL_FL_given_folder_column();
-  if (iColumn == 0 || tObject == NULLTAG) return false;
-  /* looked up as the find-only action looks: no level is made */
+  if (iColumn == 0) return NULLTAG;
   const int iAction = giFolderAction;
   giFolderAction = QOR_UPL_FOLDER_FIND;
   tag_t tFolder = NULLTAG;
   int iStatus = resolve_named_folder(gaszFields[iColumn], QOR_UPL_FL_line_folder_type(), &tFolder);
   giFolderAction = iAction;
-  if (iStatus != 0 || tFolder == NULLTAG) return false;
+  return iStatus == 0 ? tFolder : NULLTAG;
+}
+
+bool QOR_UPL_FL_folder_cell_holds(tag_t tObject) {
+  if (tObject == NULLTAG) return false;
+  tag_t tFolder = find_cell_folder();
+  if (tFolder == NULLTAG) return false;
   int iCount = 0;
   tag_t *ptTags = nullptr;
-  iStatus = QOR_CALL(FL_ask_references(tFolder, FL_fsc_as_ordered, &iCount, &ptTags));
+  int iStatus = QOR_CALL(FL_ask_references(tFolder, FL_fsc_as_ordered, &iCount, &ptTags));
   if (iStatus != 0) EMH_clear_last_error(iStatus);
   bool bHeld = false;
   for (int i = 0; iStatus == 0 && i < iCount && !bHeld; i++) bHeld = ptTags[i] == tObject;
@@ -297,6 +306,32 @@ void QOR_UPL_FL_refuse_folder_cell(const char *pszWhat, const char *pszName, con
                 "The %.32s [%.260s] is %.64s and not filed by this line: the value of %.64s is "
                 "ignored!",
                 pszWhat, pszName, pszHow, iColumn > 0 ? gaszFieldNames[iColumn] : "Folder");
+  QOR_UPL_store_error(szText);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FOLDER IGNORED", QOR_UPL_STORE_LIST);
+}
+
+std::string QOR_UPL_FL_folder_values_not_taken(void) {
+  std::vector<int> viIgnored;
+  if (QOR_UPL_FL_given_folder_column() == 0) {
+    for (int iPosition : {folder_pos.FolderType, folder_pos.FolderDesc})
+      if (!qor_is_empty(cell_of(iPosition))) viIgnored.push_back(iPosition);
+    return QOR_UPL_held_column_names(std::move(viIgnored));
+  }
+  tag_t tFolder = find_cell_folder();
+  if (tFolder == NULLTAG || qor_is_empty(cell_of(folder_pos.FolderDesc))) return "";
+  const QOR_UPL_held_column_t aColumns[] = {
+      {folder_pos.FolderDesc, AOM_ask_value_string, "object_desc"}};
+  QOR_UPL_add_columns_not_held(tFolder, aColumns, 1, &viIgnored);
+  return QOR_UPL_held_column_names(std::move(viIgnored));
+}
+
+void QOR_UPL_FL_refuse_folder_values(const char *pszWhat, const char *pszName,
+                                     const std::string &sColumns) {
+  char szText[QOR_UPL_ERROR_TEXT_SIZE];
+  std::snprintf(szText, sizeof szText,
+                "The %.32s [%.260s] is found and not filed by this line: the values of %.128s "
+                "are ignored!",
+                pszWhat, pszName, sColumns.c_str());
   QOR_UPL_store_error(szText);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FOLDER IGNORED", QOR_UPL_STORE_LIST);
 }

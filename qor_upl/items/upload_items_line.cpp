@@ -695,8 +695,18 @@ static bool folder_cell_not_taken(const item_line_t *pil) {
 ** before anything is changed: the error naming the column and the word
 ** FOLDER IGNORED in the row, which is written. 1 when refused. */
 static int refuse_folder_of_found_item(item_line_t *pil) {
-  if (!folder_cell_not_taken(pil)) return 0;
-  QOR_UPL_FL_refuse_folder_cell("item", pil->pidItem->ItemID, "found");
+  if (folder_cell_not_taken(pil)) {
+    QOR_UPL_FL_refuse_folder_cell("item", pil->pidItem->ItemID, "found");
+    QOR_UPL_write_line();
+    return 1;
+  }
+  if (geMode != QOR_UPL_MODE_ITEMS || giNewItem || pil->pidItem->ItemTag == NULLTAG ||
+      QOR_UPL_ITEMS_create_mode_of_line(pil->pidItem, pil->pcoOptions) == 2)
+    return 0;
+  /* the folder cells of a found item, which no folder of this line takes */
+  const std::string sColumns = QOR_UPL_FL_folder_values_not_taken();
+  if (sColumns.empty()) return 0;
+  QOR_UPL_FL_refuse_folder_values("item", pil->pidItem->ItemID, sColumns);
   QOR_UPL_write_line();
   return 1;
 }

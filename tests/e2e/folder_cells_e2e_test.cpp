@@ -140,3 +140,49 @@ TEST_F(FolderCellUpload, MfgFolderCellBesideAFoundProcessOrContextIsRefused) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* The items mode beside D-1, found in FX (made with DEFAULT FOLDER
+** DESCRIPTION): FolderType and FolderDesc cells only shape a folder the
+** line makes or names, so beside a found item, with no Folder cell, or a
+** description FX does not have, they are refused and the line repeated;
+** what FX already is passes. */
+TEST_F(FolderCellUpload, FolderTypeAndDescBesideAFoundItem) {
+  struct {
+    std::string header, line;
+    const char *columns; /* named by the error; "" the line passes */
+  } cases[] = {
+      {"!~ItemID~RevID~Folder~FolderType~FolderDesc\n", "D-1~A~FX~Folder~x\n", "FolderDesc"},
+      {"!~ItemID~RevID~FolderType~FolderDesc\n", "D-1~A~Binder~x\n", "FolderType, FolderDesc"},
+      {"!~ItemID~RevID~FolderDesc\n", "D-1~A~Data Import Folder\n", "FolderDesc"},
+      {"!~ItemID~RevID~Folder~FolderType~FolderDesc\n", "D-1~A~FX~Folder~Data Import Folder\n",
+       ""},
+      {"!~ItemID~RevID~Folder~FolderType~FolderDesc\n", "D-1~A~FX~~\n", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    fresh_store();
+    write("first.txt", "!~ItemID~RevID~Folder\nD-1~A~FX\n");
+    ASSERT_EQ(run("-i=first.txt"), 0) << out << err;
+    write("data.txt", c.header + c.line);
+    ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+    const std::string log = read("data.log");
+    if (c.columns[0] == '\0') {
+      EXPECT_EQ(read("data.rep"), "") << out;
+      EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+      continue;
+    }
+    EXPECT_EQ(read("data.rep"), c.header + c.line) << out;
+    EXPECT_TRUE(contains(log, std::string("The item [D-1] is found and not filed by this line: "
+                                          "the values of ") +
+                                  c.columns + " are ignored!"))
+        << log;
+    EXPECT_EQ(count_of(out, "FOLDER IGNORED"), 1u) << out;
+    EXPECT_TRUE(contains(out, "Finished with [1] error(s)!")) << out;
+    read_store();
+    const std::vector<tag_t> fx = objects_named("FX", "Folder");
+    ASSERT_EQ(fx.size(), 1u);
+    EXPECT_EQ(text_value(fx[0], "object_desc"), "Data Import Folder");
+    EXPECT_EQ(folder_contents(fx[0]), std::vector<tag_t>{item_of_id("D-1")});
+    ITK_exit_module(TRUE);
+  }
+}
