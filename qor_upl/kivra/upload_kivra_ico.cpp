@@ -375,6 +375,33 @@ static tag_t ico_of_line_puid(void) {
   return tICO;
 }
 
+int QOR_UPL_kivra_refuse_ico_of_other_object(const QOR_UPL_kivra_data_t *picsdKivra) {
+  if (kivra_pos.IcoPUID == 0 || qor_is_empty(gaszFields[kivra_pos.IcoPUID])) return 0;
+  QOR_TRACE_ENTER("QOR_UPL_kivra_refuse_ico_of_other_object");
+  tag_t tICO = ico_of_line_puid();
+  if (tICO == NULLTAG) {
+    QOR_TRACE_LEAVE("QOR_UPL_kivra_refuse_ico_of_other_object( no ICO )");
+    return -1;
+  }
+  tag_t tClassified = NULLTAG;
+  int iStatus = QOR_CALL(ICS_ask_classified_wsobject(tICO, &tClassified));
+  if (iStatus != 0) {
+    add_status("CLASSIFY Failed");
+    QOR_UPL_store_itk_errors(iStatus, "ICS_ask_classified_wsobject failed!", __FILE__, __LINE__);
+  } else if (tClassified != picsdKivra->t_wso_tag) {
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "The ICO with PUID = [%.600s] does not classify the line's %s: the values of "
+                  "IcoPUID are ignored!",
+                  gaszFields[kivra_pos.IcoPUID], QOR_UPL_kivra_object_word());
+    QOR_UPL_store_error(gszErrorText);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (NO OBJECT OF THEIR KIND)",
+                         QOR_UPL_STORE_LIST);
+    iStatus = -1;
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
 /* The update of the ICO named by the line's PUID. */
 static int update_by_puid(QOR_UPL_kivra_data_t *picsdKivra) {
   tag_t tICO = ico_of_line_puid();

@@ -77,6 +77,14 @@ int QOR_UPL_kivra_set_details(QOR_UPL_kivra_data_t *picsdKivra);
 ** UPDATE ICO OPTION says: the status of the last setting or of the
 ** listing; -1 when the PUID names no ICO. */
 int QOR_UPL_kivra_update_ico(QOR_UPL_kivra_data_t *picsdKivra);
+/* A line that names its object and an ICO by PUID works on that ICO as
+** one of the object's only: the PUID of an ICO that classifies another
+** object, or none, is refused before anything changes (the line's error
+** naming IcoPUID, note "VALUES IGNORED (NO OBJECT OF THEIR KIND)"); one
+** that names no ICO is "ICO NOT FOUND". 0 when the line names no PUID or
+** an ICO of t_wso_tag; else -1 or the status of a failed lookup
+** (recorded). */
+int QOR_UPL_kivra_refuse_ico_of_other_object(const QOR_UPL_kivra_data_t *picsdKivra);
 /* Deletes the ICO named by IcoPUID: 0, or -1 on every failure. */
 int QOR_UPL_kivra_delete_ico(QOR_UPL_kivra_data_t *picsdKivra);
 /* Removes every classification of the object: the listing's status. */

@@ -464,6 +464,8 @@ static int item_path(QOR_UPL_kivra_data_t *picsdKivra) {
   if (iStatus != 0) {
     add_status("CLASSIFY Failed");
     QOR_UPL_store_itk_errors(iStatus, "ICS_is_wsobject_classified failed!", __FILE__, __LINE__);
+  } else if ((iStatus = QOR_UPL_kivra_refuse_ico_of_other_object(picsdKivra)) != 0) {
+    /* the PUID names no ICO of the line's object: nothing is changed */
   } else if ((iStatus = mark_ico_work(picsdKivra)) == 0) {
     iStatus = decide(picsdKivra, lClassified != FALSE);
   }

@@ -1070,3 +1070,66 @@ TEST_F(KivraUpload, StopsWithoutClassOrIcoColumns) {
   read_store();
   EXPECT_TRUE(stored_icos().empty());
 }
+
+/* A line that names its item and an ICO by PUID works on that ICO only
+** when it is the item's: the PUID of another item's ICO is refused before
+** anything changes, whatever the options would have done (update it,
+** check it holds the line, unclassify the item, or classify an item not
+** classified yet); both items keep their ICOs and values. The item's own
+** ICO is still updated by its PUID. */
+TEST_F(KivraUpload, AnIcoPuidOfAnotherItemIsRefused) {
+  const std::string header = "!~ItemID~RevID~IcsClassID~IcsAttr:1000~IcoPUID\n";
+  const struct {
+    const char *options, *class_id, *value;
+  } cases[] = {
+      {"", "C100", "z"},
+      {"KIVRA UPDATE ICO = OFF\n", "C100", "b"},
+      {"KIVRA UPDATE ICO = OFF\nKIVRA ALLOW MULTIPLE CLASSIFICATION = OFF\n", "C100", "b"},
+      {"", "UNCLASSIFY", ""},
+  };
+  const std::string refused =
+      "does not classify the line's ITEM: the values of IcoPUID are ignored!";
+  int n = 0;
+  for (const auto &c : cases) {
+    const std::string own = "Q-" + std::to_string(++n), other = own + "X", bare = own + "N";
+    SCOPED_TRACE(own + " " + c.options + c.class_id);
+    ASSERT_EQ(kivra("add.txt", "!~ItemID~RevID~IcsClassID~IcsAttr:1000\n" + own + "~A~C100~a\n" +
+                                   other + "~A~C100~b\n" + bare + "~A~UNCLASSIFY~\n"),
+              0)
+        << out << err;
+    read_store();
+    const tag_t own_ico = icos_of(item_of(own.c_str())).at(0);
+    const tag_t other_ico = icos_of(item_of(other.c_str())).at(0);
+    const std::string puid = puid_of(other_ico);
+    ITK_exit_module(TRUE);
+
+    const std::string lines = own + "~A~" + c.class_id + "~" + c.value + "~" + puid + "\n" +
+                              bare + "~A~C100~" + c.value + "~" + puid + "\n";
+    ASSERT_EQ(kivra("line.txt", std::string(c.options) + header + lines), 0) << out << err;
+    EXPECT_EQ(count_of(read("line.log"), refused), 2u) << read("line.log");
+    EXPECT_EQ(count_of(out, "VALUES IGNORED (NO OBJECT OF THEIR KIND)"), 2u) << out;
+    EXPECT_FALSE(contains(out, "UPDATED")) << out;
+    EXPECT_FALSE(contains(out, "CREATED")) << out;
+    EXPECT_FALSE(contains(out, "UNCLASSIFIED")) << out;
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+    EXPECT_EQ(read("line.rep"), header + lines);
+
+    read_store();
+    EXPECT_EQ(icos_of(item_of(own.c_str())), std::vector<tag_t>{own_ico});
+    EXPECT_EQ(icos_of(item_of(other.c_str())), std::vector<tag_t>{other_ico});
+    EXPECT_TRUE(icos_of(item_of(bare.c_str())).empty());
+    EXPECT_EQ(value_of(own_ico), "a");
+    EXPECT_EQ(value_of(other_ico), "b");
+    const std::string own_puid = puid_of(own_ico);
+    ITK_exit_module(TRUE);
+
+    if (n != 1) continue;
+    /* the item's own ICO by its PUID */
+    ASSERT_EQ(kivra("own.txt", header + own + "~A~C100~y~" + own_puid + "\n"), 0) << out << err;
+    EXPECT_TRUE(contains(out, "ICO UPDATED")) << out;
+    EXPECT_EQ(read("own.rep"), "");
+    read_store();
+    EXPECT_EQ(value_of(own_ico), "y");
+    ITK_exit_module(TRUE);
+  }
+}
