@@ -59,34 +59,61 @@ static int refuse_long_name(const char *pszColumn, const char *pszValue) {
   return -1;
 }
 
+/* A column of a reused context and the copy of the cell its record was
+** filled with. */
+typedef struct {
+  int *piPosition;
+  const std::string *psKept;
+} kept_column_t;
+
+/* A reused context (pszWhat "CC" or "SC", named pszName) takes no value of
+** the line: the values other than those its record was filled with, and
+** owner, group and release status it does not hold, are an error of the
+** line naming them. True when there were any. */
+static bool refuse_values_of_reused(const kept_column_t *paColumns, int iCount, tag_t tContext,
+                                    const char *pszWhat, const QOR_UPL_CC_columns_t *pHeld,
+                                    const char *pszName) {
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  for (int i = 0; i < iCount; i++)
+    if (*paColumns[i].psKept != gaszFields[*paColumns[i].piPosition])
+      QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, *paColumns[i].piPosition);
+  QOR_UPL_CC_add_differing_holdings(tContext, pszWhat, pHeld, szIgnored, sizeof szIgnored);
+  if (szIgnored[0] == '\0') return false;
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The %s '%.128s' is the one of the line before: the values of %.200s are "
+                "ignored!",
+                pszWhat, pszName, szIgnored);
+  QOR_UPL_store_error(gszErrorText);
+  return true;
+}
+
 /* A line naming the collaboration context of the last line again reuses
-** it without a search, update or configuration step: the context values it
-** gives other than those the record was filled with, and owner, group,
-** release status and colon columns of the context that it does not hold,
-** are taken by no step, an error of the line naming them. */
+** it without a search, update or configuration step. */
 static bool refuse_changed_cc_values(const QOR_UPL_CC_cc_data_t *pccData) {
-  const struct {
-    int *piPosition;
-    const std::string *psKept;
-  } aColumns[] = {
+  const kept_column_t aColumns[] = {
       {&mfg_pos.NewCCName, &pccData->sKeptNewName},
       {&mfg_pos.CCDesc, &pccData->sKeptDesc},
       {&mfg_pos.CCCfgContext, &pccData->cfgData.sKeptName},
       {&mfg_pos.CCRevRule, &pccData->cfgData.sKeptRevRule},
       {&mfg_pos.CCSOSName, &pccData->cfgData.sKeptSOSName},
   };
-  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
-  for (const auto &column : aColumns)
-    if (*column.psKept != gaszFields[*column.piPosition])
-      QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, *column.piPosition);
-  QOR_UPL_CC_add_differing_holdings(pccData->tCC, "CC", &gCCColumns, szIgnored, sizeof szIgnored);
-  if (szIgnored[0] == '\0') return false;
-  std::snprintf(gszErrorText, sizeof gszErrorText,
-                "The CC '%.128s' is the one of the line before: the values of %.200s are "
-                "ignored!",
-                gaszFields[mfg_pos.CCName], szIgnored);
-  QOR_UPL_store_error(gszErrorText);
-  return true;
+  return refuse_values_of_reused(aColumns, (int)(sizeof aColumns / sizeof aColumns[0]),
+                                 pccData->tCC, "CC", &gCCColumns, gaszFields[mfg_pos.CCName]);
+}
+
+/* A line naming the structure context of the last line again under the
+** same collaboration context reuses it without a lookup, update or
+** configuration step. */
+static bool refuse_changed_sc_values(const QOR_UPL_CC_sc_data_t *pscData) {
+  const kept_column_t aColumns[] = {
+      {&mfg_pos.NewSCName, &pscData->sKeptNewName},
+      {&mfg_pos.SCDesc, &pscData->sKeptDesc},
+      {&mfg_pos.SCCfgContext, &pscData->cfgData.sKeptName},
+      {&mfg_pos.SCRevRule, &pscData->cfgData.sKeptRevRule},
+      {&mfg_pos.SCSOSName, &pscData->cfgData.sKeptSOSName},
+  };
+  return refuse_values_of_reused(aColumns, (int)(sizeof aColumns / sizeof aColumns[0]),
+                                 pscData->tSC, "SC", &gSCColumns, gaszFields[mfg_pos.SCName]);
 }
 
 /* Step 4: the same collaboration context as the last line (the structure
@@ -107,6 +134,7 @@ static bool take_line_names(QOR_UPL_CC_cc_data_t *pccData, bool *pbRefused) {
       const char *pszSCName = gaszFields[mfg_pos.SCName];
       ssiSameSC = std::strcmp(pszSCName, sszLastSCName) == 0 && pccData->scData.tSC != NULLTAG;
       if (!ssiSameSC) QOR_UPL_CC_init_sc_data(&pccData->scData);
+      else if (refuse_changed_sc_values(&pccData->scData)) *pbRefused = true;
       qor_copy_text(sszLastSCName, sizeof sszLastSCName, pszSCName);
     }
     return true;

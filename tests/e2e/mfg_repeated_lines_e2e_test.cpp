@@ -132,4 +132,47 @@ TEST_F(MfgRepeatedLines, ReusedContextRowsCarryAWord) {
   EXPECT_EQ(read("data.rep"), header + "~~~Hub~Cfg-H~Sport\nPR-1~A~p2~Hub~Cfg-H~\n");
 }
 
+/* A line naming the structure context of the line before again under the
+** same collaboration context reuses it without a lookup: a value it gives
+** that the context does not hold is refused (its row "SAME CC", its error
+** naming the column, its repeat line) and the store keeps the context as
+** it was. */
+TEST_F(MfgRepeatedLines, ReusedStructureContextRefusesValuesItDoesNotHold) {
+  const struct Case {
+    const char *values, *column;
+  } cases[] = {
+      {"sd~~", "SCDesc"},
+      {"~Released~", "SCStatus"},
+      {"~~Frame2", "NewSCName"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.column);
+    write("seed.txt", "!~CCName~SCName\nHub~Frame\n");
+    ASSERT_EQ(run_mfg("seed.txt"), 0) << out << err;
+    ASSERT_EQ(read("seed.rep"), "") << out;
+
+    const std::string header = "!~CCName~SCName~SCDesc~SCStatus~NewSCName\n";
+    const std::string line = std::string("Hub~Frame~") + c.values;
+    write("data.txt", header + "Hub~Frame~~~\nHub~Frame~~~\n" + line + "\n");
+    ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+    std::vector<std::string> rows = result_rows(out);
+    ASSERT_FALSE(rows.empty()) << out;
+    EXPECT_EQ(rows.back(), "CCObject Hub SAME CC - (Errno 1)") << out;
+    EXPECT_TRUE(contains(read("data.log"), std::string("The SC 'Frame' is the one of the line "
+                                                       "before: the values of ") +
+                                               c.column + " are ignored!"))
+        << read("data.log");
+    EXPECT_EQ(read("data.rep"), header + line + "\n") << out;
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+
+    read_store();
+    std::vector<tag_t> contexts = objects_named("Frame", "StructureContext");
+    ASSERT_EQ(contexts.size(), 1u);
+    EXPECT_NE(property_text(contexts[0], "object_desc"), "sd");
+    EXPECT_EQ(tag_values(contexts[0], "release_status_list").size(), 0u);
+    EXPECT_TRUE(objects_named("Frame2", "StructureContext").empty());
+    ITK_exit_module(TRUE);
+  }
+}
+
 }  // namespace
