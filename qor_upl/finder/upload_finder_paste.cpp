@@ -16,8 +16,8 @@
 ** each set up on its first use and emptied before every search (its list
 ** and what it searched under and for), so that what an earlier line (or
 ** parent) found is never used again, and the colon columns a line's
-** objects are held to with the searches' key columns, settled by the
-** header check. init_relations
+** objects are held to with the searches' key columns and which of them
+** name a relation class, settled by the header check. init_relations
 ** resets it at the start of a run. Rows, errors and counters go through run
 ** control and the link primitives.
 */
@@ -56,6 +56,10 @@ typedef struct rel_mode_state_s {
   ** searches'), settled at the header */
   int aiHeldColon[QOR_UPL_MAX_FIELDS]; /* indexes in gplColonFieldsList */
   int iHeldColon;
+  /* whether the code of aiHeldColon[i] names a relation class (the
+  ** standard one, one below it, or in brackets a class above one),
+  ** settled at the header: the classes do not change within a run */
+  bool abHeldNamesRelationClass[QOR_UPL_MAX_FIELDS];
   /* the key columns the parent's and the child's item searches read
   ** (QOR_UPL_ITEMS_search_key_columns), settled at the header */
   std::vector<int> viSearchKeys;
@@ -240,12 +244,10 @@ static void mark_columns_of_record(const QOR_UPL_OBJ_gen_obj_data_t *pgen, int i
   }
 }
 
-/* Whether a colon column's code may name the relation a line makes or
-** finds: the name of one of its relation types, a relation class (the
-** standard one or one below it), or in brackets a class above one. */
-static bool code_names_relation(const char *pszCode, const std::vector<std::string> &vsNames) {
-  for (const std::string &sName : vsNames)
-    if (!sName.empty() && sName == pszCode) return true;
+/* Whether a colon column's code names a relation class: the standard one
+** or one below it, or in brackets a class above one. A store look-up:
+** settled once per run, at the header (QOR_UPL_REL_settle_held_columns). */
+static bool code_names_relation_class(const char *pszCode) {
   size_t iLength = std::strlen(pszCode);
   if (pszCode[0] == '(' && iLength > 2) {
     std::string sClass(pszCode + 1, iLength - 2);
@@ -253,6 +255,17 @@ static bool code_names_relation(const char *pszCode, const std::vector<std::stri
            QOR_UPL_is_descended_from_class(sClass.c_str(), kszRelationClass);
   }
   return QOR_UPL_is_descended_from_class(pszCode, kszRelationClass) != 0;
+}
+
+/* Whether the held colon column (its index in s_relMode.aiHeldColon) may
+** name the relation a line makes or finds: its code is the name of one of
+** the line's relation types, or names a relation class. */
+static bool held_column_names_relation(int iHeld, const std::vector<std::string> &vsNames) {
+  const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  const char *pszCode = pacfFields[s_relMode.aiHeldColon[iHeld]].obj_type_code;
+  for (const std::string &sName : vsNames)
+    if (!sName.empty() && sName == pszCode) return true;
+  return s_relMode.abHeldNamesRelationClass[iHeld];
 }
 
 /* The name of the relation a move pastes its children again under when the
@@ -330,7 +343,7 @@ static int refuse_columns_of_no_object(const QOR_UPL_OBJ_gen_obj_data_t *pgenPar
     ** goes only into an object being made */
     const QOR_UPL_field_props_t *pfp = gapfpFieldProps[field.pos];
     bool bKey = pfp != nullptr && pfp->iKeyField != 0;
-    if (!bKey && !vsRelations.empty() && code_names_relation(field.obj_type_code, vsRelations))
+    if (!bKey && !vsRelations.empty() && held_column_names_relation(i, vsRelations))
       continue;
     viIgnored.push_back(field.pos);
   }
@@ -486,16 +499,20 @@ void QOR_UPL_REL_reset_mode_state(void) {
 
 /* A key column that no search reads (one of the relation, or of an item
 ** without PARENT or CHILD) is held like any other colon column. The
-** searches' key columns are kept for the refusals of found objects. */
+** searches' key columns are kept for the refusals of found objects, and
+** which held column names a relation class for the relation's columns. */
 void QOR_UPL_REL_settle_held_columns(void) {
   const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
   s_relMode.viSearchKeys = QOR_UPL_ITEMS_search_key_columns();
   const std::vector<int> &viSearchKeys = s_relMode.viSearchKeys;
   s_relMode.iHeldColon = 0;
   for (int i = 0; i < gplColonFieldsList.count && s_relMode.iHeldColon < QOR_UPL_MAX_FIELDS; i++) {
-    if (std::find(viSearchKeys.begin(), viSearchKeys.end(), pacfFields[i].pos) ==
+    if (std::find(viSearchKeys.begin(), viSearchKeys.end(), pacfFields[i].pos) !=
         viSearchKeys.end())
-      s_relMode.aiHeldColon[s_relMode.iHeldColon++] = i;
+      continue;
+    s_relMode.abHeldNamesRelationClass[s_relMode.iHeldColon] =
+        code_names_relation_class(pacfFields[i].obj_type_code);
+    s_relMode.aiHeldColon[s_relMode.iHeldColon++] = i;
   }
 }
 

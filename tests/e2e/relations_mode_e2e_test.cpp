@@ -303,6 +303,37 @@ TEST_F(RelationsUpload, RelationColonColumnsOnNewAndExistingRelations) {
   }
 }
 
+/* A column named by the standard relation class in brackets is the
+** relation's on every line of the run, whatever relation type each line
+** writes: each relation pasted holds its line's value, and no line is
+** refused. */
+TEST_F(RelationsUpload, AColumnOfTheRelationClassInBracketsIsEveryLinesRelations) {
+  add_approval_relation();
+  make_items({"P-1", "P-2", "P-3", "C-1"});
+  write("rel.txt",
+        "RELATION NAME = Approval\n"
+        "!~ItemID~ChildID~RelationName~(ZanoRelation):approver\n"
+        "P-1~C-1~~dave\n"
+        "P-2~C-1~Approval~erin\n"
+        "P-3~C-1~Approval~frank\n");
+  ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+  EXPECT_EQ(read("rel.rep"), "") << out;
+  EXPECT_EQ(count_of(out, "RELATION PASTED, RELATION UPDATED"), 3u) << out;
+  EXPECT_EQ(count_of(read("rel.log"), "ERROR ("), 0u) << read("rel.log");
+  read_store();
+  tag_t approval = NULLTAG;
+  ASSERT_EQ(GRM_find_relation_type("Approval", &approval), 0);
+  const struct {
+    const char *parent, *approver;
+  } expected[] = {{"P-1", "dave"}, {"P-2", "erin"}, {"P-3", "frank"}};
+  for (const auto &e : expected) {
+    tag_t relation = NULLTAG;
+    ASSERT_EQ(GRM_find_relation(item_of_id(e.parent), item_of_id("C-1"), approval, &relation), 0);
+    ASSERT_NE(relation, NULLTAG) << e.parent;
+    EXPECT_EQ(text_value(relation, "approver"), e.approver) << e.parent;
+  }
+}
+
 /* A relation the paste makes and whose colon values cannot be set (an
 ** attribute its class lacks, a value longer than its attribute takes) is
 ** not kept: a row of its own names the child and the relation with
