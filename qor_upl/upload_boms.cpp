@@ -78,7 +78,7 @@
 ** mode's own line callback left open for that line's end, and
 ** sbGroupLineDone, sEarlyMark and sbParentFoundWork, written here only;
 ** sItemColonColumns, the header's colon columns of a line's item and
-** revision, settled once for the run;
+** revision, settled on the run's first line with the parent key columns;
 ** gszReleaseStatus, emptied at the start of every line so that
 ** no line's items are released with another line's change status; the per-parent counts giParentBvrsCreated, giParentBvrErrors
 ** and giParentBvrChanges, folded into the summary row "BVRs" / "UPDATED" at
@@ -442,14 +442,23 @@ static int refuse_line_of_failed_group(bool bChild) {
 
 /* ---------- parent groups ---------- */
 
-/* The parent key columns, on the first line: ItemID and ParentID columns,
-** then those marked .KEY.PARENT, each in header order. */
-static void find_parent_key_fields(void) {
+/* The colon columns that may name a line's item or revision: they follow
+** from the header alone, which no line changes, so the store is asked
+** once, on the run's first line (settle_header_columns), which writes them
+** before anything else. */
+static std::vector<int> sItemColonColumns;
+
+/* The columns the run's lines are read by, on its first line: the parent
+** key columns (ItemID and ParentID columns, then those marked .KEY.PARENT,
+** each in header order) and the colon columns of a line's item and
+** revision. */
+static void settle_header_columns(void) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   QOR_UPL_find_fields(nullptr, "ItemID,ParentID", nullptr, &ps->iParentKeyFieldsCount,
                       &ps->piParentKeyFields);
   QOR_UPL_find_fields(nullptr, nullptr, "KEY,PARENT", &ps->iParentKeyFieldsCount,
                       &ps->piParentKeyFields);
+  sItemColonColumns = QOR_UPL_ITEMS_colon_columns_of_item();
 }
 
 /* The same parent as the previous line: every key cell and the RevID cell
@@ -1225,24 +1234,11 @@ static bool refuse_parent_values_not_held(bool bSameParent) {
 
 static void say_columns_taken_by_line(bool bViewMade);
 
-/* The colon columns that may name a line's item or revision, looked up in
-** the store on the first line that asks: they follow from the header
-** alone, which no line changes (bSettled: looked up). Written only by
-** line_gives_item_values. */
-static struct {
-  bool bSettled;
-  std::vector<int> viColumns;
-} sItemColonColumns;
-
 /* Whether the line gives a cell of its item's or revision's columns
-** (QOR_UPL_ITEMS_line_gives_values), with the header's colon columns of
-** them settled once for the run. */
+** (QOR_UPL_ITEMS_line_gives_values), by the header's colon columns of
+** them settled on the run's first line (settle_header_columns). */
 static bool line_gives_item_values(void) {
-  if (!sItemColonColumns.bSettled) {
-    sItemColonColumns.viColumns = QOR_UPL_ITEMS_colon_columns_of_item();
-    sItemColonColumns.bSettled = true;
-  }
-  return QOR_UPL_ITEMS_line_gives_values(sItemColonColumns.viColumns);
+  return QOR_UPL_ITEMS_line_gives_values(sItemColonColumns);
 }
 
 /* A later line of the group that names only the parent and makes an
@@ -1577,7 +1573,7 @@ static void say_columns_taken_by_line(bool bViewMade) {
 ** current parent group. */
 static int handle_line(bool *pbChild, bool *pbOfGroup) {
   QOR_UPL_bom_state_t *ps = &gBomState;
-  if (ps->iParentKeyFieldsCount == -1) find_parent_key_fields();
+  if (ps->iParentKeyFieldsCount == -1) settle_header_columns();
   ps->sgtOccTag = NULLTAG;
   ps->iErrorsAtLineStart = giErrorCount;
   ps->madeParent = ps->madeChild = QOR_UPL_items_made_t{};
