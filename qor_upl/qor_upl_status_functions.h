@@ -310,6 +310,10 @@ int QOR_STATUS_clear_status_from_item(tag_t tItem, int iKeepLast);
 ** that is then an error of the line, recorded once however often asked. */
 bool QOR_STATUS_line_status_too_long(void);
 int set_item_status(tag_t tItem, int iBasedOnFlag);
+/* Whether the item form acts on the status name rather than answering -1:
+** "UNRELEASE" with UNRELEASE ITEMS on, any other name with RELEASE ITEM or
+** RELEASE BASED ON ITEM on. */
+bool QOR_STATUS_item_form_takes(const char *pszStatus);
 int set_rev_status(tag_t tRev, int iBasedOnFlag);
 int set_object_status_by_field(tag_t tObject, int iStatusField);
 

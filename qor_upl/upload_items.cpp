@@ -99,9 +99,10 @@ static void count_failure(int *piFailures, const char *pszWord) {
 
 /* The revision's own columns whose cell the line gives, names joined by
 ** ", ": RevName and RevDesc (a Name or Desc column names the item too),
-** R: and RM: columns. */
+** R: and RM: columns, a Status the item's status step does not take. */
 static std::string revision_columns_given(void) {
   std::vector<int> viGiven;
+  if (!QOR_UPL_ITEMS_item_takes_status_cell()) viGiven.push_back(fld_pos.Status);
   for (int iColumn : {rev_pos.Name, rev_pos.Desc})
     if (iColumn > 0 && iColumn != item_pos.Name && iColumn != item_pos.Desc) viGiven.push_back(iColumn);
   int iCount = 0;
@@ -159,13 +160,10 @@ static found_item_refusal_t values_refused_by_found_item(tag_t tItem,
 }
 
 /* Whether the line gives a cell that only the revision takes (its own
-** columns, a Status the item's release does not take, a NewRevID). */
+** columns, a Status the item's status step does not take, a NewRevID). */
 static bool line_gives_revision_cells(void) {
   if (!revision_columns_given().empty()) return true;
-  bool bStatusOfRev = !giReleaseItem && !giUnreleaseItems;
-  for (int iColumn : {bStatusOfRev ? fld_pos.Status : 0, rev_pos.NewID})
-    if (iColumn > 0 && gaszFields[iColumn][0] != '\0') return true;
-  return false;
+  return rev_pos.NewID > 0 && gaszFields[rev_pos.NewID][0] != '\0';
 }
 
 /* The revision row of a found item's refusal, one level deeper. */

@@ -166,6 +166,11 @@ std::vector<int> QOR_UPL_ITEMS_colon_columns_of_item(void);
 ** those plain columns that are the item's in the mode). Nothing is read
 ** from the store. */
 bool QOR_UPL_ITEMS_line_gives_values(const std::vector<int> &viItemColonColumns);
+/* Whether the line's item takes its Status cell: its status step is asked
+** (RELEASE ITEM or UNRELEASE ITEMS) and acts on the cell's status name
+** rather than answering that nothing is asked. Otherwise the cell is the
+** revision's alone. */
+bool QOR_UPL_ITEMS_item_takes_status_cell(void);
 /* A found item whose type is not the one the line names (pszLineType)
 ** while items are created: the note "Item already exists as type" with
 ** its type in the notes column (bShowType: its type in the type column

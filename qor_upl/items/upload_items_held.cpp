@@ -50,6 +50,7 @@
 #include "qor_upl_output.h"
 #include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_props.h"
+#include "qor_upl_status_functions.h"
 #include "upload_items_internal.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
@@ -99,9 +100,15 @@ static std::vector<items_held_column_t> detail_columns(void) {
   };
 }
 
+bool QOR_UPL_ITEMS_item_takes_status_cell(void) {
+  const char *pszStatus = cell_of(fld_pos.Status);
+  return (giReleaseItem || giUnreleaseItems) && pszStatus != nullptr &&
+         QOR_STATUS_item_form_takes(pszStatus);
+}
+
 /* The objects the Status column's update writes. */
 static int status_writers(void) {
-  return (giReleaseItem || giUnreleaseItems ? HELD_BY_ITEM : 0) | HELD_BY_REV;
+  return (QOR_UPL_ITEMS_item_takes_status_cell() ? HELD_BY_ITEM : 0) | HELD_BY_REV;
 }
 
 /* The object the ProjID column's update writes: the one PROJECT ASSIGN TO

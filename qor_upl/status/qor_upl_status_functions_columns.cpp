@@ -208,6 +208,11 @@ static int unrelease_item_revisions(tag_t tItem, const char *pszStatus) {
   return 0;
 }
 
+bool QOR_STATUS_item_form_takes(const char *pszStatus) {
+  if (is_unrelease(pszStatus)) return giUnreleaseItems == 1;
+  return giReleaseItem || giReleaseBasedOnItem;
+}
+
 int set_item_status(tag_t tItem, int iBasedOnFlag) {
   QOR_TRACE_ENTER("set_item_status");
   QOR_TRACE("Item Tag = [%d], BasedOnFlag = [%d]\n", tItem, iBasedOnFlag);

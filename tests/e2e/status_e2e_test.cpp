@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mfg_store.h"
 #include "upload_run.h"
 #include "velmora/emh.h"
 #include "velmora/item.h"
@@ -191,4 +192,48 @@ TEST_F(StatusUpload, TheItemsOwnLineAfterItsRevisionUnreleasesIt) {
     EXPECT_EQ(statuses(item(id.c_str())), "");
     EXPECT_EQ(statuses(rev(id.c_str())), "");
   }
+}
+
+/* A Status cell that the item's status step answers with "nothing asked"
+** (RELEASE ITEM off for a status name, UNRELEASE ITEMS off for UNRELEASE)
+** is the revision's alone: beside a revision that UPDATE REVS off leaves
+** as it is, or on a line without a revision, no step takes it, so the line
+** is an error naming the column, is repeated and changes nothing. A status
+** the item takes still releases it. */
+TEST_F(StatusUpload, AStatusTheItemDoesNotTakeIsNotDroppedInSilence) {
+  write("make.txt", "!~ItemID~RevID~Name\nST-1~A~n1\n");
+  ASSERT_EQ(run("-i=make.txt"), 0) << out << err;
+  const struct {
+    const char *options, *header, *line, *error;
+  } refused[] = {
+      {"UNRELEASE ITEMS = ON\n", "!~ItemID~RevID~Name~Status\n", "ST-1~A~n2~Released\n",
+       "The revision [ST-1 / A] is found and UPDATE REVS is off: the values of Status are "
+       "ignored!"},
+      {"UNRELEASE ITEMS = ON\n", "!~ItemID~Name~Status\n", "ST-1~n2~Released\n",
+       "No revision for the line: the values of Status are ignored!"},
+      {"RELEASE ITEM = ON\n", "!~ItemID~RevID~Name~Status\n", "ST-1~~n2~UNRELEASE\n",
+       "No revision for the line: the values of Status are ignored!"},
+  };
+  for (const auto &c : refused) {
+    SCOPED_TRACE(c.line);
+    write("data.txt", std::string(c.options) + "UPDATE ITEMS = ON\n" + c.header + c.line);
+    ITK_exit_module(TRUE);
+    ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+    EXPECT_NE(read("data.log").find(c.error), std::string::npos) << read("data.log");
+    EXPECT_EQ(read("data.rep"), std::string(c.header) + c.line) << out;
+    EXPECT_EQ(out.find("Finished Successfully."), std::string::npos) << out;
+    read_store();
+    EXPECT_EQ(qor_test::object_name(item("ST-1")), "n1");
+    EXPECT_EQ(statuses(item("ST-1")), "");
+    EXPECT_EQ(statuses(rev("ST-1")), "");
+  }
+
+  write("kept.txt", "RELEASE ITEM = ON\nUPDATE ITEMS = ON\n!~ItemID~Name~Status\nST-1~n2~Released\n");
+  ITK_exit_module(TRUE);
+  ASSERT_EQ(run("-i=kept.txt"), 0) << out << err;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+  EXPECT_EQ(read("kept.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(statuses(item("ST-1")), "Released");
+  EXPECT_EQ(statuses(rev("ST-1")), "");
 }
