@@ -176,7 +176,7 @@ int QOR_UPL_REL_refuse_values_not_held(const QOR_UPL_OBJ_gen_obj_data_t *pgen, i
         QOR_UPL_ITEMS_refuse_other_item_type(pgen->idItem.ItemTag, pgen->idItem.ItemID) != 0;
   } else {
     int iUsed = used_count(pgen, iMultiOption);
-    const QOR_UPL_items_made_t madeNone = {NULLTAG, NULLTAG, 0, 0, 0};
+    const QOR_UPL_items_made_t madeNone = {NULLTAG, NULLTAG, 0};
     for (int i = 0; i < iUsed; i++) {
       QOR_UPL_item_data_t idFound;
       tag_t tItemOf = NULLTAG;

@@ -235,9 +235,6 @@ typedef struct QOR_UPL_items_made_s {
   tag_t tItem;
   tag_t tRev;
   int iCopyMode; /* 0 made by creation; 1 a Revise, 2 a Save As copy */
-  /* the item and revision updates of a copy counted as done, which go
-  ** with the copy when a later line takes it away */
-  int iItemUpdated, iRevUpdated;
 } QOR_UPL_items_made_t;
 
 /* Notes what the call of qor_upl_get_item_data that has just filled the

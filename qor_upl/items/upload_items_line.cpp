@@ -9,9 +9,9 @@
 ** State written here, process-wide for the run: the logic's memory of the
 ** last item and revision handled and of the last line's failures
 ** (sItemLogic, shared by every caller), and giCheckSameItem (switched
-** off by the BOM line driver around its lookups). The updates counted of a
-** copy travel with the note of what the line made, so that a later line
-** that removes the copy takes them back.
+** off by the BOM line driver around its lookups). A copy the line makes
+** travels with the note of what the line made, so that a later line that
+** removes the copy takes it back.
 */
 #include <cstdio>
 #include <cstring>
@@ -55,10 +55,8 @@ static struct {
   tag_t tLastRev;
   char szLastItemID[QOR_UPL_ITEM_TEXT_SIZE];
   char szLastActualRevID[QOR_UPL_ITEM_TEXT_SIZE]; /* the revision id really found */
-  /* the copy the last line made and still holds: its create mode (0 none)
-  ** and the updates of it counted as done, which its removal takes back */
+  /* the copy the last line made and still holds: its create mode (0 none) */
   int iCopyMode;
-  int iCopyItemUpdated, iCopyRevUpdated;
   /* the new item or revision of the current line whose removal a failed
   ** step tried already, taken away or refused (NULLTAG: none): it is not
   ** tried again, nor its refusal reported twice */
@@ -119,9 +117,11 @@ typedef struct {
   int iNewItemErrors;
   int iNewRevErrors;
   /* the line's Save As or Revise made a copy, and the errors of its
-  ** details: a copy with any is removed again */
+  ** item's and revision's details, counted as made with errors: a copy
+  ** with any is removed again */
   bool bCopyMade;
-  int iCopyErrors;
+  int iCopyItemErrors;
+  int iCopyRevErrors;
   row_aside_t rowItem;
   row_aside_t rowRev;
 } item_line_t;
@@ -289,27 +289,29 @@ static void update_word(item_line_t *pil, const char *pszWord) {
   set_status_text(pil->pszStatus, pszWord);
 }
 
+/* The update of an item or revision the line made (a new one, or the copy
+** of a Save As or Revise) is part of its making: the store holds no object
+** that was changed, so a success is no update (no word, no count) and a
+** failure counts the object as made with errors, which its removal takes
+** back. Only an object found before the line is updated. */
 static void update_item(item_line_t *pil, int *piIdChanged) {
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
   if (check_update_access(pil, pidItem->ItemTag, &pidItem->ItemAccessData, "ITEM",
                           &giItemsUpdatedFailed) != 0)
     return;
+  /* before the Revise, a copy in hand is the Save As's new item */
+  bool bMade = giNewItem || pil->bCopyMade;
   int iFailed = qor_upl_set_item_details(pidItem, pil->pszStatus, piIdChanged) != 0;
-  /* the item a Save As copied is not changed: its copy is */
-  if (!giNewItem && !pil->bCopyMade) QOR_UPL_ITEMS_note_found_change(pidItem->ItemTag, !iFailed);
+  if (!bMade) QOR_UPL_ITEMS_note_found_change(pidItem->ItemTag, !iFailed);
   if (iFailed) {
-    count_update_failure(giNewItem ? "ITEM Errors" : "ITEM UPDATE Failed");
-    if (giNewItem) {
-      giItemsCreatedErrors++;
-      pil->iNewItemErrors++;
-    } else {
-      giItemsUpdatedFailed++;
-    }
-    if (pil->bCopyMade) pil->iCopyErrors++;
-    update_word(pil, giNewItem ? "ITEM Errors" : "ITEM UPDATE Failed");
-  } else if (!giNewItem) {
+    count_update_failure(bMade ? "ITEM Errors" : "ITEM UPDATE Failed");
+    if (bMade) giItemsCreatedErrors++;
+    else giItemsUpdatedFailed++;
+    if (pil->bCopyMade) pil->iCopyItemErrors++;
+    else if (giNewItem) pil->iNewItemErrors++;
+    update_word(pil, bMade ? "ITEM Errors" : "ITEM UPDATE Failed");
+  } else if (!bMade) {
     giItemsUpdated++;
-    if (pil->bCopyMade) sItemLogic.iCopyItemUpdated++;
     update_word(pil, "ITEM UPDATED");
   }
 }
@@ -319,22 +321,18 @@ static void update_rev(item_line_t *pil, int *piIdChanged) {
   if (check_update_access(pil, pidItem->RevTag, &pidItem->RevAccessData, "REV",
                           &giRevsUpdatedFailed) != 0)
     return;
-  bool bNew = giNewRev || giNewItem;
+  bool bNew = giNewRev || giNewItem || pil->bCopyMade;
   int iFailed = qor_upl_set_rev_details(pidItem, pil->pszStatus, piIdChanged) > 0;
-  if (!bNew && !pil->bCopyMade) QOR_UPL_ITEMS_note_found_change(pidItem->RevTag, !iFailed);
+  if (!bNew) QOR_UPL_ITEMS_note_found_change(pidItem->RevTag, !iFailed);
   if (iFailed) {
     count_update_failure(bNew ? "REV Errors" : "REV UPDATE Failed");
-    if (bNew) {
-      giRevsCreatedErrors++;
-      pil->iNewRevErrors++;
-    } else {
-      giRevsUpdatedFailed++;
-    }
-    if (pil->bCopyMade) pil->iCopyErrors++;
+    if (bNew) giRevsCreatedErrors++;
+    else giRevsUpdatedFailed++;
+    if (pil->bCopyMade) pil->iCopyRevErrors++;
+    else if (bNew) pil->iNewRevErrors++;
     update_word(pil, bNew ? "REV Errors" : "REV UPDATE Failed");
   } else if (!bNew) {
     giRevsUpdated++;
-    if (pil->bCopyMade) sItemLogic.iCopyRevUpdated++;
     update_word(pil, "REV UPDATED");
   }
 }
@@ -376,13 +374,8 @@ static int remove_failed_new_object(item_line_t *pil) {
   return 1;
 }
 
-/* The updates of a copy counted as done are gone with the copy. */
-static void forget_copy_updates(void) {
-  giItemsUpdated -= sItemLogic.iCopyItemUpdated;
-  giRevsUpdated -= sItemLogic.iCopyRevUpdated;
-  sItemLogic.iCopyMode = 0;
-  sItemLogic.iCopyItemUpdated = sItemLogic.iCopyRevUpdated = 0;
-}
+/* The line's copy is gone: the item logic holds no copy of the line. */
+static void forget_copy(void) { sItemLogic.iCopyMode = 0; }
 
 /* Notes the objects of the call that refuse the line's values: those with
 ** columns not held. */
@@ -426,7 +419,7 @@ static int refuse_values_of_copy(item_line_t *pil, int iCreateMode) {
   if (!sRevColumns.empty())
     QOR_UPL_ITEMS_refuse_values_not_held(pidItem->OldItemID, pidItem->OldRevID, sRevColumns);
   sItemLogic.iLineErrorCount++;
-  if (QOR_UPL_ITEMS_remove_copy(pidItem, iCreateMode, 0, nullptr)) forget_copy_updates();
+  if (QOR_UPL_ITEMS_remove_copy(pidItem, iCreateMode, 0, nullptr)) forget_copy();
   return 1;
 }
 
@@ -556,10 +549,13 @@ static int process_item_and_rev_steps(item_line_t *pil) {
     QOR_UPL_write_line();
     return sItemLogic.iLineErrorCount;
   }
-  /* a copy whose details failed goes like a new object */
-  if (pil->bCopyMade && pil->iCopyErrors > 0 &&
+  /* a copy whose details failed goes like a new object, its errors as
+  ** made taken back with it */
+  if (pil->bCopyMade && pil->iCopyItemErrors + pil->iCopyRevErrors > 0 &&
       QOR_UPL_ITEMS_remove_copy(pidItem, pco->CreateMode, 0, nullptr)) {
-    forget_copy_updates();
+    giItemsCreatedErrors -= pil->iCopyItemErrors;
+    giRevsCreatedErrors -= pil->iCopyRevErrors;
+    forget_copy();
     return end_line_without_copy(pil);
   }
   if (pco->CreateMode == 0 && iRevIdChanged) QOR_UPL_rev_id_update(pidItem);
@@ -1077,7 +1073,6 @@ static int item_data_steps(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_
   const bool bLastCopyTakenBack = sItemLogic.bCopyTakenBack;
   sItemLogic.bCopyTakenBack = false;
   sItemLogic.iCopyMode = 0;
-  sItemLogic.iCopyItemUpdated = sItemLogic.iCopyRevUpdated = 0;
   sItemLogic.tRemovalTried = NULLTAG;
   sItemLogic.iValuesRefused = 0;
   sItemLogic.bMadeLeftToMark = false;
@@ -1093,7 +1088,8 @@ static int item_data_steps(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_
   il.iNewItemErrors = 0;
   il.iNewRevErrors = 0;
   il.bCopyMade = false;
-  il.iCopyErrors = 0;
+  il.iCopyItemErrors = 0;
+  il.iCopyRevErrors = 0;
   int iResult = 0;
 
   /* a blank ItemID cell is a line without id on every line, not only the first */
@@ -1281,14 +1277,9 @@ void QOR_UPL_ITEMS_note_copy_taken_back(void) { sItemLogic.bCopyTakenBack = true
 
 void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
   pMade->iCopyMode = sItemLogic.iCopyMode;
-  pMade->iItemUpdated = pMade->iRevUpdated = 0;
   if (pMade->iCopyMode != 0) {
     pMade->tItem = pMade->iCopyMode == 2 ? pidItem->ItemTag : NULLTAG;
     pMade->tRev = pMade->iCopyMode == 1 ? pidItem->RevTag : NULLTAG;
-    /* an earlier line's copy that goes later (its line was held for a
-    ** workflow process that could not be made) takes these with it */
-    pMade->iItemUpdated = sItemLogic.iCopyItemUpdated;
-    pMade->iRevUpdated = sItemLogic.iCopyRevUpdated;
     return;
   }
   pMade->tItem = giNewItem ? pidItem->ItemTag : NULLTAG;
@@ -1307,19 +1298,13 @@ int QOR_UPL_ITEMS_refuse_folder_of_found(const QOR_UPL_item_data_t *pidItem,
 /* Deletes what a line made: a copy with what its deep copy made (its
 ** word stored by the removal), else the new item or revision with its
 ** word. pHeldLine: the earlier line that made it, whose error a failure
-** is; null: the current line, whose updates of a copy counted as done are
-** taken back with it. 0, or the failed delete's status (-1 for a copy). */
+** is; null: the current line, whose memory forgets the copy. 0, or the failed delete's status (-1 for a copy). */
 static int delete_made(QOR_UPL_item_data_t *pidItem, const QOR_UPL_items_made_t *pMade,
                        const QOR_UPL_held_line_t *pHeldLine) {
   bool bItem = pMade->tItem != NULLTAG;
   if (pMade->iCopyMode != 0) {
     if (!QOR_UPL_ITEMS_remove_copy(pidItem, pMade->iCopyMode, 0, pHeldLine)) return -1;
-    if (pHeldLine == nullptr) {
-      forget_copy_updates();
-    } else {
-      giItemsUpdated -= pMade->iItemUpdated;
-      giRevsUpdated -= pMade->iRevUpdated;
-    }
+    if (pHeldLine == nullptr) forget_copy();
     return 0;
   }
   if (pHeldLine == nullptr) sItemLogic.tRemovalTried = bItem ? pMade->tItem : pMade->tRev;
@@ -1414,11 +1399,10 @@ int QOR_UPL_ITEMS_write_made_gone(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_ma
   }
   logical lValid = TRUE;
   if (tMade == NULLTAG || QOR_CALL(POM_is_tag_valid(tMade, &lValid)) != 0 || lValid) return 0;
-  /* a copy went with what it was counted as (going back moved its updates
-  ** counted as done to the failures): the item logic forgets it */
+  /* a copy went with what it was counted as (going back moved its count
+  ** as made to the failures): the item logic forgets it */
   if (pMade->iCopyMode != 0) {
     sItemLogic.iCopyMode = 0;
-    sItemLogic.iCopyItemUpdated = sItemLogic.iCopyRevUpdated = 0;
     sItemLogic.bCopyTakenBack = true;
     pMade->iCopyMode = 0;
   }

@@ -54,7 +54,7 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
     {"UPDATE_FULL", "", "", "", "CREATE REVS = ON\n!~ItemID~RevID~NewRevID\nS-1~A~B\nS-2~A~B\n",
      {"S-2~A~B"}, {"REV REMOVED"}, "", "admin", "", "", "ITEM_perform_deepcopy#2"},
     {"UPDATE_FULL", "", "", "", "CREATE ITEMS = ON\n!~ItemID~RevID~NewItemID~Owner\nS-1~A~C-1~alice\n",
-     {"S-1~A~C-1~alice"}, {"ITEM UPDATE Failed", "ITEM REMOVED"}, "", "admin", "", "",
+     {"S-1~A~C-1~alice"}, {"ITEM Errors", "ITEM REMOVED"}, "", "admin", "", "",
      "AOM_set_ownership#1"},
     /* a Save As to an item id and a Revise to a revision id that are taken */
     {"ITEMS", "", "", "",

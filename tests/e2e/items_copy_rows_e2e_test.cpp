@@ -1,0 +1,104 @@
+/* Save As and Revise lines of the items mode as the real program runs them
+** on a fresh store: the rows and counts of the item and revision a line
+** copies and of the copy it makes, for a line that is done and for one
+** whose copy fails and is taken back, checked against the store. */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "upload_run.h"
+#include "velmora/item.h"
+#include "velmora/itk.h"
+#include "velmora/mem.h"
+
+namespace {
+
+class ItemsCopyRows : public qor_test::UploadRun {
+ protected:
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* The revision of the item, NULLTAG when the store holds none. */
+  tag_t rev_of(const char *item_id, const char *rev_id) {
+    tag_t item = qor_test::item_of_id(item_id), found = NULLTAG, *revs = nullptr;
+    int n = 0;
+    if (item == NULLTAG || ITEM_list_all_revs(item, &n, &revs) != 0) return NULLTAG;
+    for (int i = 0; i < n; i++)
+      if (qor_test::rev_id_of(revs[i]) == rev_id) found = revs[i];
+    MEM_free(revs);
+    return found;
+  }
+  int rows_with(const std::string &word) {
+    std::vector<std::string> rows = qor_test::result_rows(out);
+    return (int)std::count_if(rows.begin(), rows.end(), [&](const std::string &row) {
+      return row.find(word) != std::string::npos;
+    });
+  }
+};
+
+/* A Save As changes nothing of the item and revision it copies: the line's
+** values go to the copy, which the line makes, so its item and revision
+** are counted as made (Items CREATED), never as updated, and no row says
+** UPDATED of the objects copied. A copy whose values fail goes again:
+** counted as failed to make, with no update failed either. A Revise
+** updates its item (the store holds the change) and gives the line's
+** revision values to the new revision it makes. */
+TEST_F(ItemsCopyRows, ACopyIsCountedAsMadeNeverAsAnUpdateOfWhatItCopied) {
+  const std::string options =
+      "CREATE ITEMS = ON\nCREATE REVS = ON\nUPDATE ITEMS = ON\nUPDATE REVS = ON\n";
+  const std::string header = "!~ItemID~RevID~NewItemID~NewRevID~Name~RevName~Owner\n";
+  const std::string none = "Successfully: [0], Failed: [0]";
+  const struct {
+    const char *what, *line, *item_row;
+    int item_updated_rows;
+    std::string items_created, items_updated, revs_created, revs_updated; /* the counts */
+    bool repeated;
+    const char *copy_item, *copy_rev, *copy_name; /* the copy the store holds ("": none) */
+  } cases[] = {
+      {"Save As", "B-1~A~C-1~A~Copy~rc~", "Item B-1 ITEM FOUND - New Item [C-1/A]", 0,
+       "Successfully: [1], Failed: [0], Errors: [0]", none, none + ", Errors: [0]", none, false,
+       "C-1", "A", "rc"},
+      {"Save As, the copy's owner unknown", "B-1~A~C-1~A~Copy~rc~nobody",
+       "Item B-1 ITEM FOUND, ITEM Errors - New Item [C-1/A] (Errno 1)", 0,
+       "Successfully: [0], Failed: [1], Errors: [0]", none, none + ", Errors: [0]", none, true, "",
+       "", ""},
+      {"Revise", "B-1~A~B-1~B~Orig~rb~", "Item B-1 ITEM FOUND, ITEM UPDATED -", 1,
+       none + ", Errors: [0]", "Successfully: [1], Failed: [0]",
+       "Successfully: [1], Failed: [0], Errors: [0]", none, false, "B-1", "B", "rb"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_store();
+    write("seed.txt", "!~ItemID~RevID~Name~RevName\nB-1~A~Orig~r\n");
+    ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+    write("data.txt", options + header + c.line + "\n");
+    ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+    const std::vector<std::string> rows = qor_test::result_rows(out);
+    ASSERT_FALSE(rows.empty()) << out;
+    EXPECT_EQ(rows[0], c.item_row) << out;
+    EXPECT_EQ(rows_with("UPDATED"), c.item_updated_rows) << out;
+    EXPECT_EQ(rows_with("UPDATE Failed"), 0) << out;
+    EXPECT_EQ(rows_with("REV UPDATED"), 0) << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Items", "CREATED"), "Items CREATED - " + c.items_created);
+    EXPECT_EQ(qor_test::summary_row(out, "Items", "UPDATED"), "Items UPDATED - " + c.items_updated);
+    EXPECT_EQ(qor_test::summary_row(out, "Revs", "CREATED"), "Revs CREATED - " + c.revs_created);
+    EXPECT_EQ(qor_test::summary_row(out, "Revs", "UPDATED"), "Revs UPDATED - " + c.revs_updated);
+    EXPECT_EQ(read("data.rep"), c.repeated ? header + c.line + "\n" : "") << out;
+
+    read_store();
+    EXPECT_EQ(qor_test::text_value(qor_test::item_of_id("B-1"), "object_name"), "Orig");
+    EXPECT_EQ(qor_test::text_value(rev_of("B-1", "A"), "object_name"), "r");
+    if (c.copy_item[0] == '\0') {
+      EXPECT_EQ(qor_test::item_of_id("C-1"), NULLTAG);
+      EXPECT_EQ(rev_of("B-1", "B"), NULLTAG);
+    } else {
+      ASSERT_NE(rev_of(c.copy_item, c.copy_rev), NULLTAG);
+      EXPECT_EQ(qor_test::text_value(rev_of(c.copy_item, c.copy_rev), "object_name"), c.copy_name);
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
+}  // namespace
