@@ -278,6 +278,21 @@ static void refuse_columns_without_id(void) {
   }
 }
 
+/* Folder cells on a line that names neither a process nor a collaboration
+** context: only a new one of those goes into the line's folder, so no step
+** takes them. An error of the line naming them. */
+static void refuse_folder_without_process_or_context(void) {
+  if (QOR_UPL_mfg_is_given(mfg_pos.ProcID) || QOR_UPL_mfg_is_given(mfg_pos.CCName)) return;
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  for (int iPosition :
+       {QOR_UPL_FL_given_folder_column(), folder_pos.FolderType, folder_pos.FolderDesc})
+    QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, iPosition);
+  if (szIgnored[0] == '\0') return;
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "No ProcID or CCName given: the values of %s are ignored!", szIgnored);
+  QOR_UPL_store_error(gszErrorText);
+}
+
 /* Appends the form's value columns the line gives: its type, description
 ** and attribute columns (F:, FD:). */
 static void add_given_form_values(char *pszIgnored, size_t iSize) {
@@ -539,32 +554,44 @@ static bool line_made_process_item(void) {
   return false;
 }
 
-/* A Folder cell on a line that files nothing in it: only a new process item
+/* The folder cells of a line that files nothing: only a new process item
 ** and a new collaboration context go into the line's folder, so beside a
-** found process (or, without one, a found context) that the folder does not
-** hold already the cell is ignored. A line not failed otherwise is refused
-** in a row of the found object, naming the column; what it made goes back
-** with the failed line. */
+** found process (or, without one, a found context) a Folder cell is ignored
+** unless that folder holds the process or the context already, and the
+** FolderType and FolderDesc cells unless that folder is what they say. A
+** line not failed otherwise is refused in a row of the found object, naming
+** the columns; what it made goes back with the failed line. */
 static void refuse_folder_of_found(const QOR_UPL_mfg_data_t *ppdMfg, int iRunErrors) {
-  if (QOR_UPL_FL_given_folder_column() == 0 || giErrorCount > iRunErrors || giLineRepeated)
-    return;
+  if (giErrorCount > iRunErrors || giLineRepeated) return;
   int iMadeCC = 0;
   const tag_t tCC = QOR_UPL_CC_line_cc(&iMadeCC);
   if (line_made_process_item() || iMadeCC) return;
   const tag_t tFound = ppdMfg->tProcessTag != NULLTAG ? ppdMfg->tProcessTag : tCC;
-  if (tFound == NULLTAG || QOR_UPL_FL_folder_cell_holds(ppdMfg->tProcessTag) ||
-      QOR_UPL_FL_folder_cell_holds(tCC))
-    return;
+  if (tFound == NULLTAG) return;
+  const bool bFolderIgnored = QOR_UPL_FL_given_folder_column() != 0 &&
+                              !QOR_UPL_FL_folder_cell_holds(ppdMfg->tProcessTag) &&
+                              !QOR_UPL_FL_folder_cell_holds(tCC);
+  if (!bFolderIgnored && QOR_UPL_FL_folder_values_not_taken().empty()) return;
   QOR_UPL_clear_line();
   gpolOutputLine->iIndent = 0;
+  const char *pszWhat = "process";
+  const char *pszName = ppdMfg->sz_process_id;
   QOR_UPL_object_data_t odFound = {};
-  odFound.tObject = tFound;
-  QOR_UPL_init_object_data(&odFound);
-  QOR_UPL_get_object_data(&odFound, 1);
-  if (tFound == ppdMfg->tProcessTag)
-    QOR_UPL_FL_refuse_folder_cell("process", ppdMfg->sz_process_id, "found");
-  else
-    QOR_UPL_FL_refuse_folder_cell("collaboration context", odFound.szName, "found");
+  if (tFound == ppdMfg->tProcessTag) {
+    /* the process row: its type and the line's id, nothing more is read */
+    char szType[WSO_name_size_c + 1] = "";
+    QOR_CALL(WSOM_ask_object_type(tFound, szType));
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, szType, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName, QOR_UPL_STORE_REPLACE);
+  } else {
+    odFound.tObject = tFound;
+    QOR_UPL_init_object_data(&odFound);
+    QOR_UPL_get_object_data(&odFound, 1);
+    pszWhat = "collaboration context";
+    pszName = odFound.szName;
+  }
+  if (bFolderIgnored) QOR_UPL_FL_refuse_folder_cell(pszWhat, pszName, "found");
+  else QOR_UPL_FL_refuse_folder_values(pszWhat, pszName, "found");
   QOR_UPL_write_line();
 }
 
@@ -590,6 +617,7 @@ int create_mfg(void) {
     QOR_UPL_FORM_find_form_fields(); /* the form columns of the activities' forms */
   }
   refuse_columns_without_id();
+  refuse_folder_without_process_or_context();
   refuse_contents_without_activity();
   refuse_form_values_without_name();
   refuse_dataset_values_without_name();
@@ -1328,6 +1356,22 @@ static void stop_at_work_area_property_columns(void) {
   }
 }
 
+/* Only a new process item and a new collaboration context go into the
+** line's folder: a header without the ProcID and CCName columns names
+** neither on any line, so its folder columns would be ignored on every
+** line. The header stops the run, naming the first of them. */
+static void stop_at_folder_columns_of_no_process_or_context(void) {
+  if (mfg_pos.ProcID != 0 || mfg_pos.CCName != 0) return;
+  int iFirst = 0;
+  for (int iColumn :
+       {fld_pos.Folder, folder_pos.FolderPath, folder_pos.FolderType, folder_pos.FolderDesc})
+    if (iColumn > 0 && (iFirst == 0 || iColumn < iFirst)) iFirst = iColumn;
+  if (iFirst != 0)
+    QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, "MFG",
+                                  "only a new process or collaboration context is put into a "
+                                  "folder, and the header has no ProcID or CCName column");
+}
+
 int check_fields_mfg(void) {
   QOR_TRACE_ENTER("check_fields_mfg");
   QOR_TRACE("MFG Load requires bypass.\n");
@@ -1337,6 +1381,7 @@ int check_fields_mfg(void) {
     QOR_TRACE("        Target Child ID at position: \t\t[%d]\n", mfg_pos.TargetChildID);
   }
   stop_at_work_area_property_columns();
+  stop_at_folder_columns_of_no_process_or_context();
   QOR_TRACE_LEAVE();
   return 0;
 }

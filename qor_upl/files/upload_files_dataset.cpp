@@ -511,19 +511,21 @@ static int details_of_reuse_line(QOR_DS_dataset_data_t *pdd) {
 ** (iFolderCellIsDataset). Set by each request of the driver. */
 static int siFolderCellIsDataset = 0;
 
-/* The line's Folder cell files only a dataset the line makes without a
+/* The line's folder cells file only a dataset the line makes without a
 ** parent: a new one under a parent is attached instead, and a found one
 ** is not filed again. Such a line is refused before the dataset is made
-** or changed, naming the column, unless the found dataset sits in that
-** folder already (tCandidate: the found dataset, NULLTAG for a new one).
-** 1 when refused. */
+** or changed, naming the columns, unless the found dataset sits in the
+** folder of its Folder cell already and that folder is what its FolderType
+** and FolderDesc cells say (tCandidate: the found dataset, NULLTAG for a
+** new one). 1 when refused. */
 static int refuse_folder_not_filed(const QOR_DS_dataset_data_t *pdd, tag_t tCandidate) {
-  if (!siFolderCellIsDataset || QOR_UPL_FL_given_folder_column() == 0) return 0;
+  if (!siFolderCellIsDataset) return 0;
   if (tCandidate == NULLTAG && pdd->ParentTag == NULLTAG) return 0;
-  if (QOR_UPL_FL_folder_cell_holds(tCandidate)) return 0;
-  QOR_UPL_FL_refuse_folder_cell("dataset", pdd->DatasetName,
-                                tCandidate != NULLTAG ? "found" : "attached to its parent");
-  return 1;
+  return QOR_UPL_FL_refuse_folder_cells_of(
+             tCandidate, "dataset", pdd->DatasetName,
+             tCandidate != NULLTAG ? "found" : "attached to its parent")
+             ? 1
+             : 0;
 }
 
 int qor_upl_files_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelType) {

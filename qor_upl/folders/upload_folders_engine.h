@@ -72,11 +72,19 @@ void QOR_UPL_FL_refuse_folder_cell(const char *pszWhat, const char *pszName, con
 ** cell every one given; beside one, a FolderDesc the named folder does not
 ** hold as its description (the type named the folder in its lookup). */
 std::string QOR_UPL_FL_folder_values_not_taken(void);
-/* Refuses those cells: the error "The <what> [<name>] is found and not
+/* Refuses those cells beside the <what> [<name>] that is <how> (found,
+** attached to its parent): the error "The <what> [<name>] is <how> and not
 ** filed by this line: the values of <columns> are ignored!" and FOLDER
-** IGNORED in the status column of the current row (not written). */
-void QOR_UPL_FL_refuse_folder_values(const char *pszWhat, const char *pszName,
-                                     const std::string &sColumns);
+** IGNORED in the status column of the current row (not written). True when
+** refused; false when every such cell is taken or empty. */
+bool QOR_UPL_FL_refuse_folder_values(const char *pszWhat, const char *pszName, const char *pszHow);
+/* Refuses the folder cells beside an object that the line files nowhere
+** (tObject: the object found, NULLTAG for one the line attaches
+** elsewhere): the Folder cell when the object does not sit in its folder
+** already (QOR_UPL_FL_refuse_folder_cell), else the FolderType and
+** FolderDesc cells no folder of the line takes. True when refused. */
+bool QOR_UPL_FL_refuse_folder_cells_of(tag_t tObject, const char *pszWhat, const char *pszName,
+                                       const char *pszHow);
 /* The status of a link into the user's Newstuff folder: the already-there
 ** answer is success (taken off the error stack); any other failure is
 ** recorded. 0 when the object is in the Newstuff folder. */

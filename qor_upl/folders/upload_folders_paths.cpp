@@ -325,15 +325,26 @@ std::string QOR_UPL_FL_folder_values_not_taken(void) {
   return QOR_UPL_held_column_names(std::move(viIgnored));
 }
 
-void QOR_UPL_FL_refuse_folder_values(const char *pszWhat, const char *pszName,
-                                     const std::string &sColumns) {
+bool QOR_UPL_FL_refuse_folder_values(const char *pszWhat, const char *pszName, const char *pszHow) {
+  const std::string sColumns = QOR_UPL_FL_folder_values_not_taken();
+  if (sColumns.empty()) return false;
   char szText[QOR_UPL_ERROR_TEXT_SIZE];
   std::snprintf(szText, sizeof szText,
-                "The %.32s [%.260s] is found and not filed by this line: the values of %.128s "
+                "The %.32s [%.260s] is %.64s and not filed by this line: the values of %.128s "
                 "are ignored!",
-                pszWhat, pszName, sColumns.c_str());
+                pszWhat, pszName, pszHow, sColumns.c_str());
   QOR_UPL_store_error(szText);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FOLDER IGNORED", QOR_UPL_STORE_LIST);
+  return true;
+}
+
+bool QOR_UPL_FL_refuse_folder_cells_of(tag_t tObject, const char *pszWhat, const char *pszName,
+                                       const char *pszHow) {
+  if (QOR_UPL_FL_given_folder_column() != 0 && !QOR_UPL_FL_folder_cell_holds(tObject)) {
+    QOR_UPL_FL_refuse_folder_cell(pszWhat, pszName, pszHow);
+    return true;
+  }
+  return QOR_UPL_FL_refuse_folder_values(pszWhat, pszName, pszHow);
 }
 
 int QOR_UPL_FL_file_new_object(tag_t tObject, char **ppszFolder) {

@@ -342,18 +342,19 @@ static int refuse_values_of_found_form(const QOR_UPL_form_data_t *pformData) {
   return -1;
 }
 
-/* The line's Folder cell files only a form the lookup makes without a
+/* The line's folder cells file only a form the lookup makes without a
 ** parent: a form made under a parent is attached instead, and a found one
 ** is not filed again. Such a line is refused before anything is made,
-** naming the column, unless the found form sits in that folder already.
-** 0, or -1 when refused. */
+** naming the columns, unless the found form sits in the folder of its
+** Folder cell already and that folder is what its FolderType and FolderDesc
+** cells say. 0, or -1 when refused. */
 static int refuse_folder_not_filed(const QOR_UPL_form_data_t *pformData) {
-  int iColumn = QOR_UPL_FL_given_folder_column();
-  if (!pformData->iFolderCellIsForm || iColumn == 0) return 0;
+  if (!pformData->iFolderCellIsForm) return 0;
   if (pformData->tForm == NULLTAG && pformData->tParent == NULLTAG) return 0;
-  if (QOR_UPL_FL_folder_cell_holds(pformData->tForm)) return 0;
-  QOR_UPL_FL_refuse_folder_cell("form", pformData->szFormName,
-                                pformData->tForm != NULLTAG ? "found" : "attached to its parent");
+  if (!QOR_UPL_FL_refuse_folder_cells_of(
+          pformData->tForm, "form", pformData->szFormName,
+          pformData->tForm != NULLTAG ? "found" : "attached to its parent"))
+    return 0;
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
   return -1;
 }

@@ -240,11 +240,12 @@ typedef struct QOR_UPL_items_made_s {
 /* Notes what the call of qor_upl_get_item_data that has just filled the
 ** record made on this line (nothing, when it only found). */
 void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade);
-/* Refuses the line's Folder cell beside the item that a mode's item step
-** found (pMade holds no item it made) and that does not sit in that
-** folder: only an item the line makes goes into the line's folder. The
-** error naming the column and FOLDER IGNORED go into the current row (not
-** written). 1 when refused, else 0. */
+/* Refuses the line's folder cells beside the item that a mode's item step
+** found (pMade holds no item it made): only an item the line makes goes
+** into the line's folder, so a Folder cell is refused unless the item sits
+** in that folder already, and FolderType and FolderDesc cells unless that
+** folder is what they say. The error naming the columns and FOLDER IGNORED
+** go into the current row (not written). 1 when refused, else 0. */
 int QOR_UPL_ITEMS_refuse_folder_of_found(const QOR_UPL_item_data_t *pidItem,
                                          const QOR_UPL_items_made_t *pMade);
 /* As QOR_UPL_ITEMS_refuse_values_of_record, for an item and revision that

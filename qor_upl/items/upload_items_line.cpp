@@ -700,9 +700,7 @@ static int refuse_folder_of_found_item(item_line_t *pil) {
       QOR_UPL_ITEMS_create_mode_of_line(pil->pidItem, pil->pcoOptions) == 2)
     return 0;
   /* the folder cells of a found item, which no folder of this line takes */
-  const std::string sColumns = QOR_UPL_FL_folder_values_not_taken();
-  if (sColumns.empty()) return 0;
-  QOR_UPL_FL_refuse_folder_values("item", pil->pidItem->ItemID, sColumns);
+  if (!QOR_UPL_FL_refuse_folder_values("item", pil->pidItem->ItemID, "found")) return 0;
   QOR_UPL_write_line();
   return 1;
 }
@@ -1288,11 +1286,9 @@ void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_m
 
 int QOR_UPL_ITEMS_refuse_folder_of_found(const QOR_UPL_item_data_t *pidItem,
                                          const QOR_UPL_items_made_t *pMade) {
-  if (QOR_UPL_FL_given_folder_column() == 0 || pidItem->ItemTag == NULLTAG ||
-      pMade->tItem != NULLTAG || QOR_UPL_FL_folder_cell_holds(pidItem->ItemTag))
-    return 0;
-  QOR_UPL_FL_refuse_folder_cell("item", pidItem->ItemID, "found");
-  return 1;
+  if (pidItem->ItemTag == NULLTAG || pMade->tItem != NULLTAG) return 0;
+  return QOR_UPL_FL_refuse_folder_cells_of(pidItem->ItemTag, "item", pidItem->ItemID, "found") ? 1
+                                                                                                : 0;
 }
 
 /* Deletes what a line made: a copy with what its deep copy made (its

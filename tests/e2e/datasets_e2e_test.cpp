@@ -1064,6 +1064,18 @@ TEST_F(DatasetsUpload, AFolderCellThatFilesNoDatasetIsRefused) {
        "~A~Gear~nfo~TextDoc~FX\n", "~A~Gear~nfo~TextDoc~FX\n",
        {"[4, 2] The dataset [nfo] " + attached}, 1,
        "!~ItemID~RevID~Name~DsetName~DsetType~Folder\n"},
+      /* the type and description of a folder that no dataset of the line
+      ** goes into: only what FX already is passes */
+      {"folder values", "CREATE DATASET = ON\n",
+       "~~loose~TextDoc~FX~Data Import Folder\n"
+       "~~loose~TextDoc~FX~Loose files\n"
+       "D-1~A~nfo4~TextDoc~~Loose files\n",
+       "~~loose~TextDoc~FX~Loose files\nD-1~A~nfo4~TextDoc~~Loose files\n",
+       {"The dataset [loose] is found and not filed by this line: the values of FolderDesc are "
+        "ignored!",
+        "The dataset [nfo4] is attached to its parent and not filed by this line: the values of "
+        "FolderDesc are ignored!"},
+       2, "!~ItemID~RevID~DsetName~DsetType~Folder~FolderDesc\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -1079,8 +1091,10 @@ TEST_F(DatasetsUpload, AFolderCellThatFilesNoDatasetIsRefused) {
   }
   read_store();
   EXPECT_TRUE(datasets_named("nfo").empty());
+  EXPECT_TRUE(datasets_named("nfo4").empty());
   const std::vector<tag_t> fx = qor_test::objects_named("FX", "Folder");
   ASSERT_EQ(fx.size(), 1u);
+  EXPECT_EQ(qor_test::text_value(fx[0], "object_desc"), "Data Import Folder");
   EXPECT_EQ(qor_test::folder_contents(fx[0]),
             (std::vector<tag_t>{qor_test::item_of_id("N-2"), datasets_named("loose")[0]}));
   EXPECT_TRUE(qor_test::objects_named("FY", "Folder").empty());

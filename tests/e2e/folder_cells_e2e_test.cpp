@@ -1,10 +1,12 @@
-/* The Folder cell of the modes that find or make one item per line through
-** the item logic (identifiers, projects, workflow, kivra), as the real
-** program runs them on a fresh store: only an item the line makes goes into
-** the line's folder, so a cell beside an item that was there before is
-** refused, the line's own work is not done (or taken back) and the line is
-** repeated; a new item still takes it. Checked against the rows, the log,
-** the repeat file and the folder read back from the store. */
+/* The folder cells (Folder, FolderType, FolderDesc) of the modes that find
+** or make objects through the item logic (items, identifiers, projects,
+** workflow, kivra, pom) and of the MFG mode, as the real program runs them
+** on a fresh store: only an object the line makes goes into the line's
+** folder, so cells beside an object that was there before are refused
+** unless that folder holds it and is what they say, the line's own work is
+** not done (or taken back) and the line is repeated; a new object still
+** takes them. Checked against the rows, the log, the repeat file and the
+** folder read back from the store. */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,6 +24,43 @@ using namespace qor_test;
 class FolderCellUpload : public UploadRun {
  protected:
   void TearDown() override { ITK_exit_module(TRUE); }
+  /* A fresh store with the schema lines (empty: none) and the schema
+  ** fixture (null: none) loaded, and the items of the data uploaded in the
+  ** items mode. */
+  void fresh_store_with(const std::string &schema, const char *schema_file,
+                        const std::string &items) {
+    fresh_store();
+    if (!schema.empty()) {
+      write("schema.txt", schema);
+      load_schema(dir.file("schema.txt"));
+    }
+    if (schema_file != nullptr) load_schema(fixture_path(schema_file));
+    write("items.txt", items);
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  }
+  /* The run of data.txt refused the repeated line alone, for the folder
+  ** columns beside the found item of the id; FX still has its description
+  ** and holds the items of the ids filed, in that order. */
+  void expect_folder_values_refused(const std::string &repeated, const char *id,
+                                    const char *columns, const std::vector<const char *> &filed) {
+    EXPECT_EQ(read("data.rep"), repeated) << out;
+    const std::string log = read("data.log");
+    EXPECT_EQ(count_of(log, std::string("The item [") + id +
+                                "] is found and not filed by this line: the values of " + columns +
+                                " are ignored!"),
+              1u)
+        << log;
+    EXPECT_EQ(count_of(out, "FOLDER IGNORED"), 1u) << out;
+    EXPECT_TRUE(contains(out, "Finished with [1] error(s)!")) << out;
+    read_store();
+    const std::vector<tag_t> fx = objects_named("FX", "Folder");
+    ASSERT_EQ(fx.size(), 1u);
+    EXPECT_EQ(text_value(fx[0], "object_desc"), "Data Import Folder");
+    std::vector<tag_t> items;
+    for (const char *filed_id : filed) items.push_back(item_of_id(filed_id));
+    EXPECT_EQ(folder_contents(fx[0]), items);
+    ITK_exit_module(TRUE);
+  }
 };
 
 /* A mode whose first line names F-1 (made before, in no folder) and whose
@@ -57,13 +96,7 @@ TEST_F(FolderCellUpload, AFolderCellBesideAFoundItemIsRefused) {
   };
   for (const FolderCase &c : cases) {
     SCOPED_TRACE(c.mode);
-    fresh_store();
-    if (!c.schema.empty()) {
-      write("schema.txt", c.schema);
-      load_schema(dir.file("schema.txt"));
-    }
-    write("items.txt", "!~ItemID~RevID\nF-1~A\n");
-    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    fresh_store_with(c.schema, nullptr, "!~ItemID~RevID\nF-1~A\n");
     write("data.txt", c.options + c.header + c.found_line + c.new_line);
     ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
     EXPECT_EQ(read("data.rep"), c.header + c.found_line) << out;
@@ -160,29 +193,130 @@ TEST_F(FolderCellUpload, FolderTypeAndDescBesideAFoundItem) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
-    fresh_store();
-    write("first.txt", "!~ItemID~RevID~Folder\nD-1~A~FX\n");
-    ASSERT_EQ(run("-i=first.txt"), 0) << out << err;
+    fresh_store_with("", nullptr, "!~ItemID~RevID~Folder\nD-1~A~FX\n");
     write("data.txt", c.header + c.line);
     ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
-    const std::string log = read("data.log");
     if (c.columns[0] == '\0') {
       EXPECT_EQ(read("data.rep"), "") << out;
       EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
       continue;
     }
-    EXPECT_EQ(read("data.rep"), c.header + c.line) << out;
-    EXPECT_TRUE(contains(log, std::string("The item [D-1] is found and not filed by this line: "
-                                          "the values of ") +
-                                  c.columns + " are ignored!"))
-        << log;
-    EXPECT_EQ(count_of(out, "FOLDER IGNORED"), 1u) << out;
-    EXPECT_TRUE(contains(out, "Finished with [1] error(s)!")) << out;
-    read_store();
-    const std::vector<tag_t> fx = objects_named("FX", "Folder");
-    ASSERT_EQ(fx.size(), 1u);
-    EXPECT_EQ(text_value(fx[0], "object_desc"), "Data Import Folder");
-    EXPECT_EQ(folder_contents(fx[0]), std::vector<tag_t>{item_of_id("D-1")});
-    ITK_exit_module(TRUE);
+    expect_folder_values_refused(c.header + c.line, "D-1", c.columns, {"D-1"});
   }
+}
+
+/* The modes that find or make one item per line through the item logic
+** (identifiers, projects, workflow, kivra, pom) beside F-1, found in FX
+** (made with DEFAULT FOLDER DESCRIPTION): FolderType and FolderDesc cells
+** only shape a folder that a new item goes into, so beside F-1, with no
+** Folder cell or a description FX does not have, they are refused, the
+** line is repeated and FX stays as it was. A new item filed into FX by
+** the same cells is still filed. */
+TEST_F(FolderCellUpload, FolderTypeAndDescBesideAFoundItemOfAMode) {
+  struct {
+    const char *mode;
+    std::string schema, options, header, found_line;
+    const char *columns;  /* named by the error */
+    std::string new_line;    /* makes N-1 into FX; empty: none */
+    const char *schema_file; /* a fixture loaded first; null: none */
+  } const cases[] = {
+      {"IDENTIFIERS", "object IdContext | name=ERP\n", "CREATE ITEMS = ON\n",
+       "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext~FolderDesc\n",
+       "F-1~A~ERP-1~01~ERP~x\n", "FolderDesc", "", nullptr},
+      {"PROJECTS", "", "CREATE PROJECTS = ON\nCREATE ITEMS = ON\n",
+       "!~ProjID~ProjName~ProjMemberGroup~ProjAdminUser~ItemID~RevID~Folder~FolderDesc\n",
+       "PR-1~Hatch~dba~admin~F-1~A~FX~x\n", "FolderDesc", "PR-2~Frame~dba~admin~N-1~A~FX~x\n",
+       nullptr},
+      {"WORKFLOW", "", "UPDATE WF PROCESS = ON\nCREATE ITEMS = ON\n",
+       "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFAttachType~FolderType~FolderDesc\n",
+       "Review~BasicReview~F-1~A~TARGET~Folder~x\n", "FolderType, FolderDesc", "", nullptr},
+      {"KIVRA", "object ClassificationClass | class_id=C100 | class_name=Bolts | attr_ids=[1000]\n",
+       "KIVRA UPDATE ICO = OFF\nCREATE ITEMS = ON\n",
+       "!~ItemID~RevID~IcsClassID~IcsAttr:1000~Folder~FolderType~FolderDesc\n",
+       "F-1~A~C100~M4~FX~Folder~x\n", "FolderDesc", "N-1~A~C100~M5~FX~Folder~x\n", nullptr},
+      {"POM", "", "CREATE ITEMS = ON\nCREATE POM OBJECTS = PomDoc\n",
+       "!~ItemID~FolderType~PomDoc:doc_code.KEY\n", "F-1~Folder~D-1\n", "FolderType", "",
+       "pom/classes.txt"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.mode);
+    fresh_store_with(c.schema, c.schema_file, "!~ItemID~RevID~Folder\nF-1~A~FX\n");
+    write("data.txt", c.options + c.header + c.found_line + c.new_line);
+    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
+    std::vector<const char *> filed = {"F-1"};
+    if (!c.new_line.empty()) filed.push_back("N-1");
+    expect_folder_values_refused(c.header + c.found_line, "F-1", c.columns, filed);
+  }
+}
+
+/* The MFG mode beside the process EX-PR-1 and the context Press, both in
+** FX (made with DEFAULT FOLDER DESCRIPTION): a line that files neither
+** takes no FolderType or FolderDesc cell that FX is not, and a line that
+** names neither a process nor a context takes no folder cell at all. Each
+** such line is refused and repeated, what it made goes back, FX stays as it
+** was; a header that can name neither on any line stops the run. */
+TEST_F(FolderCellUpload, MfgFolderCellsThatNoProcessOrContextTakes) {
+  fresh_store();
+  write("first.txt", "!~ProcID~ProcRevID~Folder\nEX-PR-1~A~FX\n");
+  ASSERT_EQ(run("-i=first.txt -m=MFG -bf=parent_child"), 0) << out << err;
+  write("second.txt", "!~CCName~Folder\nPress~FX\n");
+  ASSERT_EQ(run("-i=second.txt -m=MFG -bf=parent_child"), 0) << out << err;
+  ASSERT_EQ(read("first.rep") + read("second.rep"), "") << out;
+  struct {
+    std::string header, line;
+    const char *error; /* null: the line passes */
+    int exit_code;
+    const char *row; /* the refusal's row, the object it names; null: none */
+  } const cases[] = {
+      {"!~ProcID~ProcRevID~FolderDesc\n", "EX-PR-1~A~x\n",
+       "The process [EX-PR-1] is found and not filed by this line: the values of FolderDesc "
+       "are ignored!",
+       0, "MEProcess EX-PR-1 FOLDER IGNORED -"},
+      {"!~ProcID~ProcRevID~OpID~OpRevID~Folder~FolderDesc\n", "EX-PR-1~A~OP-1~A~FX~x\n",
+       "The process [EX-PR-1] is found and not filed by this line: the values of FolderDesc "
+       "are ignored!",
+       0, "MEProcess EX-PR-1 FOLDER IGNORED -"},
+      {"!~CCName~FolderType~FolderDesc\n", "Press~Folder~x\n",
+       "The collaboration context [Press] is found and not filed by this line: the values of "
+       "FolderType, FolderDesc are ignored!",
+       0, "CCObject Press FOLDER IGNORED -"},
+      {"!~ProcID~ProcRevID~OpID~OpRevID~Folder\n", "~~OP-2~A~FX\n",
+       "No ProcID or CCName given: the values of Folder are ignored!", 0, nullptr},
+      {"!~OpID~OpRevID~Folder\n", "OP-3~A~FX\n",
+       "** ERROR: The column 'Folder' at position 3 is not used in the MFG mode: its values would "
+       "be ignored (only a new process or collaboration context is put into a folder, and the "
+       "header has no ProcID or CCName column).  Exiting! **",
+       2, nullptr},
+      {"!~ProcID~ProcRevID~Folder~FolderDesc\n", "EX-PR-1~A~FX~Data Import Folder\n", nullptr, 0,
+       nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("data.txt", c.header + c.line);
+    ASSERT_EQ(run("-i=data.txt -m=MFG -bf=parent_child"), c.exit_code) << out << err;
+    if (c.error == nullptr) {
+      EXPECT_EQ(read("data.rep"), "") << out;
+      EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+      continue;
+    }
+    if (c.exit_code == 0) {
+      EXPECT_EQ(read("data.rep"), c.header + c.line) << out;
+      EXPECT_EQ(count_of(read("data.log"), c.error), 1u) << read("data.log");
+      EXPECT_TRUE(contains(out, "Finished with [1] error(s)!")) << out;
+      size_t rows = 0;
+      for (const std::string &row : result_rows(out))
+        rows += c.row != nullptr && row.rfind(c.row, 0) == 0;
+      EXPECT_EQ(rows, c.row != nullptr ? 1u : 0u) << out;
+    } else {
+      EXPECT_EQ(count_of(out, c.error), 1u) << out;
+      EXPECT_FALSE(contains(out, "CREATED")) << out;
+    }
+  }
+  read_store();
+  for (const char *id : {"OP-1", "OP-2", "OP-3"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
+  const std::vector<tag_t> fx = objects_named("FX", "Folder");
+  ASSERT_EQ(fx.size(), 1u);
+  EXPECT_EQ(text_value(fx[0], "object_desc"), "Data Import Folder");
+  EXPECT_EQ(folder_contents(fx[0]),
+            (std::vector<tag_t>{item_of_id("EX-PR-1"), objects_named("Press", "CCObject").at(0)}));
 }

@@ -328,6 +328,8 @@ TEST_F(FormsUpload, AFolderCellThatFilesNoFormIsRefused) {
   write("forms.cfg", "RELATION PARENT TYPE = REV\n");
   const std::string loose = "!~FormName~FormType~Folder\n";
   const std::string under = "!~ItemID~RevID~FormName~FormType~RelationName~Folder\n";
+  const std::string described = "!~FormName~FormType~Folder~FolderDesc\n";
+  const std::string under_typed = "!~ItemID~RevID~FormName~FormType~RelationName~FolderType\n";
   write("seed1.txt", loose + "Spec-1~TestForm~Specs\n");
   ASSERT_EQ(run("-i=seed1.txt -m=FORMS"), 0) << out << err;
   write("seed2.txt", under + "P-1~A~Sheet-1~TestForm~ZANO_reference~\n");
@@ -349,6 +351,18 @@ TEST_F(FormsUpload, AFolderCellThatFilesNoFormIsRefused) {
       {under, "P-1~A~Sheet-2~TestForm~ZANO_reference~Other",
        "The form [Sheet-2] is attached to its parent and not filed by this line: the value of "
        "Folder is ignored!"},
+      /* the type and description of a folder that no form of the line goes
+      ** into: only what Specs already is passes */
+      {described, "Spec-1~TestForm~Specs~Data Import Folder", nullptr},
+      {described, "Spec-1~TestForm~Specs~Other specs",
+       "The form [Spec-1] is found and not filed by this line: the values of FolderDesc are "
+       "ignored!"},
+      {under_typed, "P-1~A~Sheet-1~TestForm~ZANO_reference~Folder",
+       "The form [Sheet-1] is found and not filed by this line: the values of FolderType are "
+       "ignored!"},
+      {under_typed, "P-1~A~Sheet-3~TestForm~ZANO_reference~Folder",
+       "The form [Sheet-3] is attached to its parent and not filed by this line: the values of "
+       "FolderType are ignored!"},
   };
   for (const auto &c : cases) {
     write("line.txt", c.header + c.line + "\n");
@@ -363,6 +377,7 @@ TEST_F(FormsUpload, AFolderCellThatFilesNoFormIsRefused) {
   }
   read_store();
   EXPECT_TRUE(forms_named("Sheet-2").empty());
+  EXPECT_TRUE(forms_named("Sheet-3").empty());
   EXPECT_EQ(folder_contents("Specs"), forms_named("Spec-1"));
   EXPECT_EQ(folder_contents("Other"), forms_named("Spec-2"));
 }
