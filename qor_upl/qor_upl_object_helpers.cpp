@@ -241,6 +241,11 @@ void QOR_UPL_unload_object(tag_t tObject) {
   QOR_TRACE_LEAVE();
 }
 
+bool QOR_UPL_object_gone(tag_t tObject) {
+  logical lValid = TRUE;
+  return tObject != NULLTAG && QOR_CALL(POM_is_tag_valid(tObject, &lValid)) == 0 && !lValid;
+}
+
 /* ---- removals refused within a line's mark ---- */
 
 /* An object the current line made whose delete the store refused, as it
@@ -287,8 +292,7 @@ static void note_refused_removal(tag_t tObject) {
 static void take_removals_undone(size_t iRefusedAt) {
   size_t iKept = iRefusedAt;
   for (size_t i = iRefusedAt; i < svRefusedRemovals.size(); i++) {
-    logical lValid = TRUE;
-    if (QOR_CALL(POM_is_tag_valid(svRefusedRemovals[i].tObject, &lValid)) == 0 && !lValid)
+    if (QOR_UPL_object_gone(svRefusedRemovals[i].tObject))
       svRemovalsUndone.push_back(svRefusedRemovals[i]);
     else
       svRefusedRemovals[iKept++] = svRefusedRemovals[i];
@@ -622,13 +626,21 @@ static int delete_new_objects(const QOR_UPL_held_line_t *pHeldLine,
   return 0;
 }
 
+/* The objects with what was made with them, gathered and deleted in one
+** delete: 0, or the failed step's status (nothing of them gone). */
+static int gather_and_delete(const QOR_UPL_held_line_t *pHeldLine, int iCount,
+                             const tag_t *ptObjects) {
+  std::vector<tag_t> deleting, folders;
+  int iStatus = gather_new_objects(iCount, ptObjects, &deleting, &folders);
+  if (iStatus == 0) iStatus = delete_new_objects(pHeldLine, deleting, folders);
+  return iStatus;
+}
+
 int QOR_UPL_remove_new_objects_for(const QOR_UPL_held_line_t *pHeldLine, int iCount,
                                    const tag_t *ptObjects, const char *pszFailText,
                                    const QOR_UPL_made_counts_t *pCounts, int iErrors) {
   QOR_TRACE_ENTER("QOR_UPL_remove_new_objects");
-  std::vector<tag_t> deleting, folders;
-  int iStatus = gather_new_objects(iCount, ptObjects, &deleting, &folders);
-  if (iStatus == 0) iStatus = delete_new_objects(pHeldLine, deleting, folders);
+  int iStatus = gather_and_delete(pHeldLine, iCount, ptObjects);
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors_for(pHeldLine, iStatus, pszFailText, __FILE__, __LINE__);
     if (pHeldLine == nullptr && iCount > 0) note_refused_removal(ptObjects[0]);
@@ -643,6 +655,21 @@ int QOR_UPL_remove_new_objects_for(const QOR_UPL_held_line_t *pHeldLine, int iCo
 int QOR_UPL_remove_new_objects(int iCount, const tag_t *ptObjects, const char *pszFailText,
                                const QOR_UPL_made_counts_t *pCounts, int iErrors) {
   return QOR_UPL_remove_new_objects_for(nullptr, iCount, ptObjects, pszFailText, pCounts, iErrors);
+}
+
+int QOR_UPL_try_remove_new_objects(int iCount, const tag_t *ptObjects,
+                                   const QOR_UPL_made_counts_t *pCounts, int iErrors) {
+  QOR_TRACE_ENTER("QOR_UPL_try_remove_new_objects");
+  int iStatus = gather_and_delete(nullptr, iCount, ptObjects);
+  if (iStatus != 0) {
+    /* the refusal is the caller's to settle: no error of the line */
+    EMH_clear_errors();
+    QOR_TRACE_LEAVE("QOR_UPL_try_remove_new_objects( refused )");
+    return iStatus;
+  }
+  count_as_not_made(pCounts, iErrors);
+  QOR_TRACE_LEAVE();
+  return 0;
 }
 
 int QOR_UPL_remove_new_item(tag_t tItemOrRev, const char *pszFailText,

@@ -111,6 +111,10 @@ int QOR_UPL_ask_objects_referring(const char *pszClass, const char *pszAttr, tag
 ** failed roll-back is an error of the line). The result is iStatus. */
 int QOR_UPL_end_markpoint(int iMark, int iStatus);
 
+/* Whether the store no longer holds the object (a mark it went back to
+** took it away); false for NULLTAG and when the store cannot say. */
+bool QOR_UPL_object_gone(tag_t tObject);
+
 /* The mark point placed before the work of a data line that a failed line
 ** may take back whole, with the summary counts kept as they stood there. */
 typedef struct QOR_UPL_line_mark_s {
@@ -167,6 +171,12 @@ int QOR_UPL_remove_new_objects(int iCount, const tag_t *ptObjects, const char *p
 ** current one; null: the current line's. */
 int QOR_UPL_remove_new_objects_for(const QOR_UPL_held_line_t *pHeldLine, int iCount,
                                    const tag_t *ptObjects, const char *pszFailText,
+                                   const QOR_UPL_made_counts_t *pCounts, int iErrors);
+/* The same delete for the current line, only tried: a refusal is no error
+** and leaves no note (the caller has another way to take the objects away,
+** a mark of the line's work that goes back with it). 0 with the counts as
+** above, or the refusal's status with nothing changed. */
+int QOR_UPL_try_remove_new_objects(int iCount, const tag_t *ptObjects,
                                    const QOR_UPL_made_counts_t *pCounts, int iErrors);
 
 /* The folders that gave up an object (other than a folder) removed by the

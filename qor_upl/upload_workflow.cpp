@@ -538,11 +538,19 @@ static void remove_made_of_failed_line(wf_driver_t *pDriver, bool bHeld) {
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, sType.c_str(), QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, sName.c_str(), QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "", QOR_UPL_STORE_REPLACE);
-    QOR_UPL_CC_remove_new_cc(&sLineCC, 0);
+    if (QOR_UPL_object_gone(sLineCC.tCC)) {
+      /* gone with the line's mark, its counts with it */
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CC REMOVED", QOR_UPL_STORE_LIST);
+      sLineCC.tCC = NULLTAG;
+      sLineCC.iCreated = 0;
+    } else {
+      QOR_UPL_CC_remove_new_cc(&sLineCC, 0);
+    }
     QOR_UPL_write_line();
   }
   if (pMade->tItem == NULLTAG && pMade->tRev == NULLTAG) return;
-  QOR_UPL_ITEMS_remove_made(&pDriver->idLineItem, pMade);
+  /* one that went with the line's mark has its row only */
+  QOR_UPL_ITEMS_take_back_made(&pDriver->idLineItem, pMade);
   *pMade = QOR_UPL_items_made_t{};
 }
 
@@ -571,20 +579,31 @@ static void write_process_undone_row(const QOR_UPL_WF_data_t *pwfData) {
 ** row), and goes back to the mark when its work changed the process it
 ** found (UPDATE WF PROCESS), the context or item it found (UPDATE CC,
 ** UPDATE ITEMS), or still holds an object it made whose delete the store
-** refused: the line fed back finds them as they were and makes its
-** objects once. What the work counted as done counts as failed; when
-** going back undid work, each object says so in a row of its own (UPDATE
-** UNDONE, OBJECT REMOVED). Any other line keeps its work. */
+** refused, or a new process whose delete the store refused (left to the
+** mark: it holds what the line made, which goes with it, a row each): the
+** line fed back finds them as they were and makes its objects once. What
+** the work counted as done counts as failed; when going back undid work,
+** each object says so in a row of its own (UPDATE UNDONE, OBJECT
+** REMOVED). Any other line keeps its work. */
 static void end_line_work(QOR_UPL_line_mark_t *pMark, const wf_line_counts_t *pAtStart,
                           bool bFailed) {
   const wf_line_counts_t now = line_counts();
   bool bProcessChanged = now.iProcessUpdates != pAtStart->iProcessUpdates;
   bool bFoundChanged = now.iFoundUpdates != pAtStart->iFoundUpdates;
   bool bHeld = now.iHeldByProcess != pAtStart->iHeldByProcess;
+  /* a new process the store would not delete was left to the mark: it
+  ** holds what the line made, which goes back with it */
+  const bool bProcessLeft = sModeDriver.wfData.iLeftToMark != 0;
   if (bFailed) remove_made_of_failed_line(&sModeDriver, bHeld);
   bool bMadeLeft = QOR_UPL_removals_refused_since(pMark) > 0;
-  bool bTakeBack = bFailed && !bHeld && (bProcessChanged || bFoundChanged || bMadeLeft);
-  if (!QOR_UPL_end_line_work(pMark, bTakeBack) || !pMark->bWorkUndone) return;
+  bool bTakeBack =
+      bProcessLeft || (bFailed && !bHeld && (bProcessChanged || bFoundChanged || bMadeLeft));
+  const bool bWentBack = QOR_UPL_end_line_work(pMark, bTakeBack) != 0;
+  if (bProcessLeft) {
+    QOR_UPL_WF_take_back_left_process(&sModeDriver.wfData);
+    remove_made_of_failed_line(&sModeDriver, false);
+  }
+  if (!bWentBack || !pMark->bWorkUndone) return;
   if (bProcessChanged) write_process_undone_row(&sModeDriver.wfData);
   if (bFoundChanged) write_object_undone_row();
   QOR_UPL_write_rows_of_removals_undone();
@@ -660,8 +679,12 @@ int create_workflow(void) {
       (lineMark.iMark != 0 || QOR_UPL_mark_line_work(&lineMark) == 0)) {
     gpolOutputLine->iIndent++;
     QOR_UPL_WF_get_attach_object(pwfData);
-    if (!holds_back_empty_process(pwfData) && !QOR_UPL_WF_hold_back_failed_line(&sModeDriver))
+    if (!holds_back_empty_process(pwfData) && !QOR_UPL_WF_hold_back_failed_line(&sModeDriver)) {
+      /* the line's mark takes back a new process the store will not delete */
+      pwfData->iMarkTakesMade = lineMark.iMark != 0 ? 1 : 0;
       QOR_UPL_WF_initiate_wf(pwfData);
+      pwfData->iMarkTakesMade = 0;
+    }
     QOR_UPL_write_line();
   }
   end_line_work(&lineMark, &countsAtStart, giLineRepeated != 0 && iRepeatedBefore == 0);

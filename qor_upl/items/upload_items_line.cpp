@@ -579,6 +579,9 @@ static int process_item_and_rev_steps(item_line_t *pil) {
     const bool bCallersRow = giOutputDisabled != 0;
     const std::string sType = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_TYPE]),
                       sName = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_NAME]);
+    /* a new process whose details fail goes with the line's mark, when
+    ** one is held */
+    QOR_UPL_WF_mark_takes_process(QOR_UPL_ITEMS_found_work_held());
     QOR_UPL_WF_create_wf_for_object(pidItem, NULLTAG);
     if (bCallersRow) {
       QOR_UPL_store_column(QOR_UPL_COL_TYPE, sType.c_str(), QOR_UPL_STORE_REPLACE);

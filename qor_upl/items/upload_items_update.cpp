@@ -493,6 +493,8 @@ void QOR_UPL_ITEMS_end_found_work(int bFailed) {
   sFoundWork.pidMadeItem = nullptr;
   if (!QOR_UPL_end_line_work(&sFoundWork.mark,
                              bFailed && (!changes.empty() || bProcessChanged || bProcessMade))) {
+    /* a process left to the mark first: it holds what the line made */
+    QOR_UPL_WF_take_back_left_items_process();
     if (pidMadeItem != nullptr) QOR_UPL_ITEMS_take_back_made(pidMadeItem, &sFoundWork.madeLeft);
     return;
   }

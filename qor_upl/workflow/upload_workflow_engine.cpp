@@ -490,15 +490,23 @@ static void build_attachments(const QOR_UPL_WF_data_t *pwfData, std::vector<tag_
 
 /* A new process whose details failed is deleted again with its root task,
 ** so that its line fed back makes it whole: its objects were the lines'
-** that now fail with it. A delete that fails leaves it made with errors. */
+** that now fail with it. A delete that fails leaves it made with errors,
+** unless a mark of the line's work takes it back with the line: it is left
+** to that mark then, and its refused delete is no error of the line. */
 static void remove_new_process(QOR_UPL_WF_data_t *pwfData) {
   static const QOR_UPL_made_counts_t mcProcesses = {&giWFProcessCreated, &giWFProcessCreatedFailed,
                                                     &giWFProcessCreatedErrors};
   tag_t atProcess[2] = {pwfData->tWFProcess, pwfData->tRootTask};
   int iCount = pwfData->tRootTask != NULLTAG ? 2 : 1;
-  if (QOR_UPL_remove_new_objects(iCount, atProcess, "Could not delete the new WF process!",
-                                 &mcProcesses, 1) != 0)
+  if (pwfData->iMarkTakesMade != 0) {
+    if (QOR_UPL_try_remove_new_objects(iCount, atProcess, &mcProcesses, 1) != 0) {
+      pwfData->iLeftToMark = 1;
+      return;
+    }
+  } else if (QOR_UPL_remove_new_objects(iCount, atProcess, "Could not delete the new WF process!",
+                                        &mcProcesses, 1) != 0) {
     return;
+  }
   add_status("WF PROCESS REMOVED");
   std::vector<tag_t> vObjects;
   std::vector<int> vTypes;
@@ -507,6 +515,23 @@ static void remove_new_process(QOR_UPL_WF_data_t *pwfData) {
   giWFProcessAttachmentsFailed += (int)vObjects.size();
   QOR_UPL_WF_forget_process(pwfData);
   pwfData->iInitiated = 0;
+}
+
+bool QOR_UPL_WF_take_back_left_process(QOR_UPL_WF_data_t *pwfData) {
+  if (pwfData->iLeftToMark == 0) return false;
+  pwfData->iLeftToMark = pwfData->iMarkTakesMade = 0;
+  QOR_UPL_clear_line();
+  QOR_UPL_WF_process_row_head(pwfData);
+  if (QOR_UPL_object_gone(pwfData->tWFProcess)) {
+    /* its counts went back with the mark */
+    add_status("OBJECT REMOVED");
+    QOR_UPL_WF_forget_process(pwfData);
+    pwfData->iInitiated = 0;
+  } else {
+    remove_new_process(pwfData);
+  }
+  QOR_UPL_write_line();
+  return true;
 }
 
 int QOR_UPL_WF_initiate_wf(QOR_UPL_WF_data_t *pwfData) {
@@ -718,6 +743,7 @@ void QOR_UPL_WF_reset_driver(wf_driver_t *pDriver) {
   pDriver->bSettleAtLineEnd = false;
   pDriver->iReleasedOnLine = 0;
   pDriver->iMadeOnLine = 0;
+  pDriver->bMarkTakesMade = false;
   pDriver->bGroupOpen = false;
   pDriver->iGroupFirstLine = pDriver->iGroupTargets = pDriver->iGroupRefs = 0;
   pDriver->iGroupReleasedOnLine = 0;
@@ -1110,6 +1136,8 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
   }
   QOR_UPL_WF_data_t *pwfData = &sItemsDriver.wfData;
   QOR_UPL_WF_take_process_name(&sItemsDriver);
+  pwfData->iMarkTakesMade = sItemsDriver.bMarkTakesMade ? 1 : 0;
+  sItemsDriver.bMarkTakesMade = false;
   bool bSameProcess = sItemsDriver.iSameName && pwfData->iProcessPending == 0;
   if (bSameProcess) QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME WF PROCESS", QOR_UPL_STORE_LIST);
   QOR_UPL_WF_process_row_head(pwfData);
@@ -1162,8 +1190,15 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
   ** of its group): those lines go at the line's end (QOR_UPL_WF_end_line) */
   if (giBomLikeMode == 0) QOR_UPL_WF_report_dropped_lines(&sItemsDriver);
   QOR_UPL_WF_unload_line_objects(pwfData);
+  pwfData->iMarkTakesMade = 0;
   QOR_TRACE_LEAVE();
   return iResult;
+}
+
+void QOR_UPL_WF_mark_takes_process(bool bTakes) { sItemsDriver.bMarkTakesMade = bTakes; }
+
+void QOR_UPL_WF_take_back_left_items_process(void) {
+  QOR_UPL_WF_take_back_left_process(&sItemsDriver.wfData);
 }
 
 QOR_UPL_WF_process_counts_t QOR_UPL_WF_process_counts(void) {
@@ -1212,6 +1247,7 @@ void QOR_UPL_WF_forget_process_undone(const char *pszIndent) {
   pDriver->iMadeOnLine = 0;
   QOR_UPL_WF_data_t *pwfData = &pDriver->wfData;
   pwfData->iInitiated = 0;
+  pwfData->iLeftToMark = 0; /* a process left to the mark went with it */
   /* made on an earlier line of a group that went back whole: the lines
   ** held for it before the group wait again, with the objects they gave
   ** it; the group's own lines are in the repeat file with the group */

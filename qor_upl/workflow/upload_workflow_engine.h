@@ -95,6 +95,15 @@ void QOR_UPL_WF_keep_made_of_held_lines(tag_t tItem, tag_t tRev);
 ** its name). The status of the process decision when it ran, else 0; -1
 ** when a process name or template is too long (an error of the line). */
 int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject);
+/* The caller of the next QOR_UPL_WF_create_wf_for_object holds a mark of
+** the line's work that goes back with the line when it fails, taking a
+** process the line made with it: a new process whose details fail and
+** whose delete the store refuses is left to that mark, with no error of
+** its delete (QOR_UPL_WF_forget_process_undone writes its row). */
+void QOR_UPL_WF_mark_takes_process(bool bTakes);
+/* That mark ended without going back: the process left to it goes by its
+** own delete now (a refusal an error of the line). */
+void QOR_UPL_WF_take_back_left_items_process(void);
 
 /* ---- a failed line and the process it found ----
 ** The process service may change a process that was there before the

@@ -46,6 +46,10 @@ typedef struct QOR_UPL_WF_data_s {
   int iAttachObjectCount;                        /* entries of ptAttachObjects */
   int iUpdateFailed; /* 1 when the line's update of the process failed, or the line was refused
                      ** the process (another template): the next line decides anew */
+  int iMarkTakesMade; /* 1 while a mark of the line's work goes back with the line when it
+                      ** fails, so that it takes a process the line made with it */
+  int iLeftToMark;    /* 1 when the line's new process, whose details failed and whose delete
+                      ** the store refused, was left to that mark */
   char szWFProcessName[QOR_UPL_WF_NAME_MAX + 1]; /* empty: none */
   char szWFProcessTpl[QOR_UPL_WF_NAME_MAX + 1];  /* empty: none */
   char szWFProcessDesc[QOR_UPL_WF_DESC_MAX + 1];
@@ -100,8 +104,17 @@ int QOR_UPL_WF_find_wf_process(QOR_UPL_WF_data_t *pwfData);
 int QOR_UPL_WF_set_details(QOR_UPL_WF_data_t *pwfData);
 /* Attaches tAttachObject to the process, or keeps it pending. */
 int QOR_UPL_WF_attach_object(QOR_UPL_WF_data_t *pwfData);
-/* Creates a pending process, reports it and gives it the details. */
+/* Creates a pending process, reports it and gives it the details. A new
+** process whose details fail is deleted again ("WF PROCESS REMOVED");
+** under a mark that takes it back (iMarkTakesMade), one the store will not
+** delete is left to that mark with no error (iLeftToMark). */
 int QOR_UPL_WF_initiate_wf(QOR_UPL_WF_data_t *pwfData);
+/* After the mark of the line's work ended: the process left to it
+** (iLeftToMark) went with it, which a row of its own says (its template
+** and name, "OBJECT REMOVED", at the current indent), and the record
+** forgets it; a mark that did not go back leaves it to its own delete
+** (a refusal an error of the line). True when a process was left. */
+bool QOR_UPL_WF_take_back_left_process(QOR_UPL_WF_data_t *pwfData);
 /* Creates the process from its template with the pending attachments,
 ** under a mark point rolled back when the creation fails. */
 int QOR_UPL_WF_create_wf_process(QOR_UPL_WF_data_t *pwfData);
@@ -212,6 +225,9 @@ typedef struct wf_driver_s {
   /* the line whose earlier step made the record's process (a BOM line's
   ** parent step): its later steps give it their objects; 0: none */
   int iMadeOnLine;
+  /* the items code's caller holds a mark that takes a process the line
+  ** makes back with it (QOR_UPL_WF_mark_takes_process): for one step */
+  bool bMarkTakesMade;
 } wf_driver_t;
 
 /* A driver as at the start of a run: no process, no last name, no held or

@@ -1013,6 +1013,64 @@ TEST_F(WorkflowUpload, ANewProcessWhoseDetailsFailGoesWithItsLines) {
   EXPECT_EQ(made.party, user_named("alice"));
 }
 
+/* A new process whose details fail (an owner that is no user) and whose
+** delete the store refuses, made after a mark of the line's work (the
+** items code's process step of an ITEMS line that may change a process, a
+** WORKFLOW line's object step): going back to the mark takes it with what
+** the line made, one row each says so (the process's under its template,
+** not a second one as Job), its refused delete is no error of the line,
+** and the store holds nothing of the failed lines. */
+TEST_F(WorkflowUpload, ANewProcessTheStoreWillNotDeleteGoesWithTheLinesMark) {
+  const struct {
+    const char *mode, *data, *repeated, *item;
+    std::vector<std::string> removed_rows;
+  } cases[] = {
+      {"ITEMS",
+       "CREATE ITEMS = ON\nUPDATE WF PROCESS = ON\n"
+       "!~ItemID~RevID~WFProcessName~WFProcessTpl~WFInitiate~WFProcessOwner\n"
+       "N-6~A~W-6~Review~YES~nobody\n",
+       "N-6~A~W-6~Review~YES~nobody\n", "N-6",
+       {"Review W-6 OBJECT REMOVED -", "Item N-6 ITEM REMOVED -"}},
+      /* the held line's found revision stays; the line's new item goes */
+      {"WORKFLOW",
+       "CREATE ITEMS = ON\nUPDATE WF PROCESS = ON\n"
+       "!~WFProcessName~WFProcessTpl~WFInitiate~WFProcessOwner~ItemID~RevID\n"
+       "W-6~Review~NO~~P-1~A\nW-6~Review~YES~nobody~N-7~A\n",
+       "W-6~Review~NO~~P-1~A\nW-6~Review~YES~nobody~N-7~A\n", "N-7",
+       {"Review W-6 OBJECT REMOVED -", "Item N-7 ITEM REMOVED -"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.mode);
+    write("data.txt", c.data);
+    ASSERT_EQ(run(std::string("-m=") + c.mode + " -i=data.txt",
+                  "VELMORA_FAIL_CALL='POM_delete_instances#1'"),
+              0)
+        << out << err;
+    const std::string log = read("data.log");
+    std::vector<std::string> broken =
+        line_accounting_faults(c.mode, c.data, out, log, read("data.rep"), text_lines(c.repeated));
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    std::vector<std::string> removed;
+    for (const std::string &row : result_rows(out))
+      if (contains(row, "REMOVED")) removed.push_back(row);
+    EXPECT_EQ(removed, c.removed_rows) << out;
+    EXPECT_FALSE(contains(log, "Could not delete the new WF process!")) << log;
+    EXPECT_EQ(summary_row(out, "WFProcess", "CREATED"),
+              "WFProcess CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    EXPECT_EQ(summary_row(out, "WFProcess", "ATTACHMENTS").rfind(
+                  "WFProcess ATTACHMENTS - Successfully: [0]", 0),
+              0u)
+        << out;
+    read_store();
+    EXPECT_TRUE(jobs_named("W-6").jobs.empty());
+    tag_t item = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(c.item, &item), 0);
+    EXPECT_EQ(item, NULLTAG);
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* The object and creation rows of a line that repeats a process name sit
 ** one level under the process row, as on the name's first line; a process
 ** another user may not change costs one error for its lock and takes
