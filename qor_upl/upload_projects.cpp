@@ -38,6 +38,7 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_module_settings.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
 
@@ -210,6 +211,28 @@ static void project_team_step(QOR_UPL_project_data_t *ppdProject, int iProjCreat
   }
 }
 
+/* A line without an ItemID value has no item or revision to assign: the
+** revision id and the item and revision values it gives (plain and colon
+** columns) are taken by no step, an error of the line naming them in a row
+** of its own under the project's, "NO ITEM ID!". */
+static void refuse_item_values_without_item(void) {
+  int aiPlain[QOR_UPL_MAX_FIELDS];
+  int iPlain = QOR_UPL_ITEMS_columns_of_missing_kind(false, false, aiPlain, QOR_UPL_MAX_FIELDS);
+  std::vector<int> viIgnored(aiPlain, aiPlain + iPlain);
+  if (rev_pos.ID > 0 && gaszFields[rev_pos.ID][0] != '\0') viIgnored.push_back(rev_pos.ID);
+  if (gplColonFieldsList.count > 0)
+    for (int iColumn : QOR_UPL_ITEMS_colon_columns_of_item())
+      if (gaszFields[iColumn][0] != '\0') viIgnored.push_back(iColumn);
+  if (viIgnored.empty()) return;
+  QOR_UPL_clear_line();
+  gpolOutputLine->iIndent++;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Item", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_project_status("NO ITEM ID!");
+  QOR_UPL_refuse_values_of_no_object(std::move(viIgnored));
+  QOR_UPL_write_line();
+  gpolOutputLine->iIndent--;
+}
+
 /* Finds or creates the line's item and revision (their row indented under
 ** the project's) and assigns the one PROJECT ASSIGN TO TYPE names. Every
 ** line looks its item up as if it ran alone: its row shows no repeat of
@@ -221,7 +244,10 @@ static void project_team_step(QOR_UPL_project_data_t *ppdProject, int iProjCreat
 ** line made holds the item it made, and goes with it in a row of its
 ** own), and only then is what the store kept of the item taken away. */
 static void project_item_step(QOR_UPL_project_data_t *ppdProject) {
-  if (item_pos.ID == 0 || gaszFields[item_pos.ID][0] == '\0') return;
+  if (item_pos.ID == 0 || gaszFields[item_pos.ID][0] == '\0') {
+    refuse_item_values_without_item();
+    return;
+  }
   QOR_UPL_ITEMS_set_line_create_options();
   const bool bFoundWork = QOR_UPL_ITEMS_line_may_change_found(&coOptions);
   if (bFoundWork && QOR_UPL_ITEMS_start_found_work() != 0) {

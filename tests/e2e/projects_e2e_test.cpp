@@ -326,6 +326,49 @@ TEST_F(ProjectsUpload, AProjectMadeByAFailedLineGoesAgain) {
   EXPECT_EQ(projects_of(item("NOPE-2")), "PRJ-5");
 }
 
+/* A line with item or revision values and no ItemID has nothing to assign:
+** each such value is an error of the line in a row "NO ITEM ID!" under the
+** project's, the line is repeated, a project it made goes again, and a
+** line with the project alone is done. */
+TEST_F(ProjectsUpload, ItemValuesWithoutAnItemIdAreRefused) {
+  add_projects({"PRJ-1"});
+  const std::string header = "!~ProjID~ItemID~RevID~Name~RevDesc~I:object_desc\n";
+  const struct Case {
+    const char *line, *column;
+  } cases[] = {
+      {"PRJ-1~~A~~~", "RevID"},
+      {"PRJ-1~~~nm~~", "Name"},
+      {"PRJ-1~~~~rd~", "RevDesc"},
+      {"PRJ-1~~~~~idesc", "I:object_desc"},
+      {"PRJ-7~~A~~~", "RevID"},
+  };
+  std::string data = header, repeated = header;
+  for (const Case &c : cases) (data += c.line) += "\n", (repeated += c.line) += "\n";
+  data += "PRJ-1~~~~~\n";
+  write("lines.txt", "CREATE PROJECTS = ON\n" + data);
+  ASSERT_EQ(run("-i=lines.txt -m=PROJECTS"), 0) << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_TRUE(contains(read("lines.log"), std::string("the values of ") + c.column +
+                                                " are ignored!"))
+        << read("lines.log");
+  }
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                          [](const std::string &row) {
+                            return contains(row, "Item NO ITEM ID! - VALUES IGNORED (NO OBJECT OF "
+                                                 "THEIR KIND) (Errno");
+                          }),
+            5)
+      << out;
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "Project PRJ-7 PROJ REMOVED -"), rows.end()) << out;
+  EXPECT_TRUE(contains(out, "Finished with [5] error(s)!")) << out;
+  EXPECT_EQ(read("lines.rep"), repeated) << out;
+  read_store();
+  EXPECT_EQ(project("PRJ-7"), NULLTAG);
+  EXPECT_NE(project("PRJ-1"), NULLTAG);
+}
+
 /* A line whose project went again with it (its item was not there) leaves
 ** no memory of it: the next line naming the project finds it gone, makes
 ** it and is done, as it would be alone, and only the failed line is
