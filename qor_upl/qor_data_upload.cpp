@@ -341,6 +341,24 @@ static void stop_at_column_not_read(void) {
   }
 }
 
+/* Stops the run at the header when SEARCH FOR ITEMS BY is set in a mode
+** whose lines do not search their items: only the items mode (no module's
+** line driver, no BOM's) and the datasets mode do; any other finds the
+** item its ItemID cell names, and would do the line's work on another
+** item than the one the search would find. */
+static void stop_at_item_search_not_read(void) {
+  const char *pszMode = gpszMode != nullptr ? gpszMode : "ITEMS";
+  if (qor_is_empty(gpszSearchForItemsBy)) return;
+  if ((gfnCreate == nullptr && giBomLikeMode != 1) || std::strcmp(pszMode, "DATASETS") == 0)
+    return;
+  std::snprintf(gszMsg, sizeof gszMsg,
+                "\n** ERROR: The option 'SEARCH FOR ITEMS BY = %.200s' is not used in the %.64s "
+                "mode: its lines find their items by ItemID, not by that search.  Exiting! **\n\n",
+                gpszSearchForItemsBy, pszMode);
+  write_msg();
+  QOR_UPL_logout_and_exit();
+}
+
 /* The first header line: the set-up, the field model, the header checks,
 ** the bypass and the start of the data clock. */
 static void handle_header_line(void) {
@@ -377,6 +395,7 @@ static void handle_header_line(void) {
     QOR_UPL_logout_and_exit();
   }
   stop_at_column_not_read();
+  stop_at_item_search_not_read();
   /* the items mode's lines (no module's, no BOM's) may search their items */
   if (gfnCreate == nullptr && giBomLikeMode != 1)
     QOR_UPL_ITEMS_stop_at_columns_search_skips(gpszMode != nullptr ? gpszMode : "ITEMS");

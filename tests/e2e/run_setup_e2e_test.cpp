@@ -6,6 +6,8 @@
 
 #include "test_support.h"
 #include "upload_run.h"
+#include "velmora/item.h"
+#include "velmora/itk.h"
 
 using namespace qor_test;
 
@@ -89,5 +91,42 @@ TEST_F(RunSetup, ColumnTheModeDoesNotReadStopsTheRun) {
     EXPECT_TRUE(contains(out, c.message)) << c.mode << out;
     EXPECT_FALSE(contains(out, "Finished Successfully.")) << c.mode << out;
     EXPECT_EQ(count_of(out, "CREATED"), 0u) << c.mode << out;
+  }
+}
+
+/* SEARCH FOR ITEMS BY finds the lines' items by name in the items and
+** datasets modes only; every other mode finds the item the ItemID cell
+** names, so the option set there stops the run at the header with exit
+** code 2, naming the option and the mode, before anything is stored. The
+** items mode still searches by it. */
+TEST_F(RunSetup, ItemSearchTheModeDoesNotReadStopsTheRun) {
+  const std::string search = "SEARCH FOR ITEMS BY = NAME:Name\nCREATE ITEMS = ON\n";
+  const struct {
+    const char *mode, *data, *item;
+    bool stops;
+  } cases[] = {
+      {"FORMS", "FORM TYPE = Form\n!~ItemID~RevID~Name~FormName\nQ-2~A~Old~F1\n", "Q-2", true},
+      {"PROJECTS",
+       "CREATE PROJECTS = ON\n!~ProjID~ProjName~ProjMemberGroup~ProjAdminUser~ItemID~RevID~Name\n"
+       "PJ-1~Hatch~dba~admin~Q-3~A~Old\n",
+       "Q-3", true},
+      {"BOM", "!~ItemID~RevID~Name~ChildID\nQ-4~A~Old~Q-5\n", "Q-4", true},
+      {"ITEMS", "!~ItemID~RevID~Name\nQ-6~A~Old\n", "Q-6", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.mode);
+    write("search.txt", search + c.data);
+    EXPECT_EQ(run(std::string("-i=search.txt -bf=parent_child -m=") + c.mode), c.stops ? 2 : 0)
+        << out << err;
+    const std::string message = std::string("The option 'SEARCH FOR ITEMS BY = NAME:Name' is not "
+                                            "used in the ") +
+                                c.mode + " mode";
+    EXPECT_EQ(contains(out, message), c.stops) << out;
+    EXPECT_EQ(contains(out, "CREATED"), !c.stops) << out;
+    read_store();
+    tag_t item = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(c.item, &item), 0);
+    EXPECT_EQ(item != NULLTAG, !c.stops);
+    ITK_exit_module(TRUE);
   }
 }
