@@ -76,7 +76,8 @@
 ** companions; sWholeGroup, the mark and the lines done of a group whose
 ** lines make its structure whole, sCallerLine, what the child step of a
 ** mode's own line callback left open for that line's end, and
-** sbGroupLineDone, sEarlyMark and sbParentFoundWork, written here only;
+** sbGroupLineDone, sEarlyMark, sbParentFoundWork and sGroupFiling (how the
+** group's first line filed the parent it made), written here only;
 ** sItemColonColumns, the header's colon columns of a line's item and
 ** revision, settled on the run's first line with the parent key columns;
 ** gszReleaseStatus, emptied at the start of every line so that
@@ -617,6 +618,32 @@ static void end_parent_found_work(bool bFailed) {
   QOR_UPL_ITEMS_end_found_work(bFailed);
 }
 
+/* How the group's first line filed the parent it made: the later lines
+** of the group repeat its folder cells, which that filing took. */
+static struct {
+  bool bMadeParent = false;
+  std::string sFolderCells; /* the first line's, as folder_cells_of_line */
+} sGroupFiling;
+
+/* The line's Folder (else FolderPath), FolderType and FolderDesc cells,
+** joined. */
+static std::string folder_cells_of_line(void) {
+  std::string sCells;
+  for (int iColumn :
+       {QOR_UPL_FL_given_folder_column(), folder_pos.FolderType, folder_pos.FolderDesc}) {
+    if (iColumn > 0) sCells += gaszFields[iColumn];
+    sCells += '\n';
+  }
+  return sCells;
+}
+
+/* Notes, at the group's first line, whether it made its parent and by
+** which folder cells. */
+static void note_group_filing(void) {
+  sGroupFiling.bMadeParent = gBomState.madeParent.tItem != NULLTAG;
+  sGroupFiling.sFolderCells = sGroupFiling.bMadeParent ? folder_cells_of_line() : "";
+}
+
 /* Ends the previous group and looks the new parent up; its columns stay
 ** pending for the line's next row. */
 static void start_new_parent(bool bChild, bool bOptionLine) {
@@ -664,6 +691,7 @@ static void start_new_parent(bool bChild, bool bOptionLine) {
   const bool bInnerMark = sbParentFoundWork || sEarlyMark.bPlaced;
   if (!bFound && !bInnerMark) settle_group_mark(false, 0);
   if (sWholeGroup.bMarked && bInnerMark) sWholeGroup.madeParent = ps->madeParent;
+  note_group_filing();
   if (iStatus == 0 && ps->idParent.ItemTag != NULLTAG) {
     ps->sgiBadParent = 0;
   } else {
@@ -1092,25 +1120,44 @@ static bool folder_cell_taken_by_no_item(bool bChild) {
          !(bChild && QOR_UPL_FL_folder_cell_holds(ps->idChild.ItemTag));
 }
 
+/* Whether the line's FolderType and FolderDesc cells are taken by no item
+** of the line: a line that makes neither its parent nor its child files
+** nothing, so they shape no folder (QOR_UPL_FL_folder_values_not_taken),
+** unless they are the cells by which the group's first line filed the
+** parent it made (many lines filing into one folder with one
+** description). The manufacturing mode's columns are its own. */
+static bool folder_values_taken_by_no_item(bool bChild) {
+  const QOR_UPL_bom_state_t *ps = &gBomState;
+  if (gfnCreate != nullptr) return false;
+  if (ps->madeParent.tItem != NULLTAG || (bChild && ps->madeChild.tItem != NULLTAG)) return false;
+  if (sGroupFiling.bMadeParent && folder_cells_of_line() == sGroupFiling.sFolderCells)
+    return false;
+  return !QOR_UPL_FL_folder_values_not_taken().empty();
+}
+
 /* A line of the BOM modes that has not failed and files no item in the
-** folder its Folder cell names (folder_cell_taken_by_no_item) is refused:
-** the error naming the column and FOLDER IGNORED in the pending row, and
-** what the line made goes with it at the line's end. A line without a
-** child is refused in its pending row, naming its parent; a child line in
-** a row of its child's, which is written. True when refused. */
+** folder its folder cells name (folder_cell_taken_by_no_item,
+** folder_values_taken_by_no_item) is refused: the error naming the columns
+** and FOLDER IGNORED in the pending row, and what the line made goes with
+** it at the line's end. A line without a child is refused in its pending
+** row, naming its parent; a child line in a row of its child's, which is
+** written. True when refused. */
 static bool refuse_folder_of_found_items(bool bChild) {
   const QOR_UPL_bom_state_t *ps = &gBomState;
-  if (giErrorCount != ps->iErrorsAtLineStart || giLineRepeated ||
-      !folder_cell_taken_by_no_item(bChild))
-    return false;
-  if (!bChild) {
-    QOR_UPL_FL_refuse_folder_cell("parent item", ps->idParent.ItemID, "found");
-    return true;
+  if (giErrorCount != ps->iErrorsAtLineStart || giLineRepeated) return false;
+  const bool bFolderIgnored = folder_cell_taken_by_no_item(bChild);
+  if (!bFolderIgnored && !folder_values_taken_by_no_item(bChild)) return false;
+  const char *pszWhat = bChild ? "child item" : "parent item";
+  const char *pszName = bChild ? ps->idChild.ItemID : ps->idParent.ItemID;
+  const char *pszHow = bChild ? "found, as is its parent," : "found";
+  if (bChild) {
+    std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", ps->idChild.ItemID,
+                  ps->idChild.RevID);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
   }
-  std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", ps->idChild.ItemID, ps->idChild.RevID);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_FL_refuse_folder_cell("child item", ps->idChild.ItemID, "found, as is its parent,");
-  QOR_UPL_write_line();
+  if (bFolderIgnored) QOR_UPL_FL_refuse_folder_cell(pszWhat, pszName, pszHow);
+  else QOR_UPL_FL_refuse_folder_values(pszWhat, pszName, pszHow);
+  if (bChild) QOR_UPL_write_line();
   return true;
 }
 

@@ -2003,3 +2003,44 @@ TEST_F(BomUpload, AFolderCellOnALineThatMakesNoItemIsRefused) {
                                                         item_of_id("N-1"), item_of_id("N-2")}));
   EXPECT_TRUE(objects_named("FY", "Folder").empty());
 }
+
+/* FolderType and FolderDesc cells shape only the folder an item the line
+** makes goes into: on a line that makes neither its parent nor its child
+** they are refused (FOLDER IGNORED, an error naming the columns, the
+** line's occurrence taken away, the line repeated) unless the folder its
+** Folder cell names holds the parent or child and is what they say. The
+** later lines of a group whose first line made and filed the parent repeat
+** that line's cells and ask for nothing; other cells are refused. */
+TEST_F(BomUpload, FolderValuesOnALineThatMakesNoItemAreRefused) {
+  write("items.txt", "!~ItemID~RevID~Folder\nD-1~A~\nC-1~A~\nK-1~A~\nP-1~A~FX\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header = "!~ParentID~ParentRev~ChildID~ChildRev~Qty~Folder~FolderDesc\n";
+  const std::string ignored =
+      " and not filed by this line: the values of FolderDesc are ignored!";
+  write("bom.txt", "CREATE ITEMS = ON\n" + header +
+                       "D-1~A~C-1~A~1~~x\n"                  /* both found, no folder */
+                       "P-1~A~C-1~A~1~FX~Data Import Folder\n" /* what FX is */
+                       "P-1~A~K-1~A~1~FX~x\n"                 /* not what FX is */
+                       "N-1~A~C-1~A~1~FX~x\n"                 /* the parent is made */
+                       "N-1~A~K-1~A~1~FX~x\n"                 /* its group, the same cells */
+                       "N-1~A~~~~FX~y\n");                    /* its group, other cells */
+  ASSERT_EQ(run(std::string("-i=bom.txt ") + kBomArgs), 0) << out << err;
+  EXPECT_EQ(read("bom.rep"), header + "D-1~A~C-1~A~1~~x\nP-1~A~K-1~A~1~FX~x\nN-1~A~~~~FX~y\n")
+      << out;
+  const std::string log = read("bom.log");
+  for (const std::string &error : {"The child item [C-1] is found, as is its parent," + ignored,
+                                   "The child item [K-1] is found, as is its parent," + ignored,
+                                   "The parent item [N-1] is found" + ignored}) {
+    EXPECT_EQ(count_of(log, error), 1u) << error << "\n" << log;
+  }
+  EXPECT_EQ(count_of(out, "FOLDER IGNORED"), 3u) << out;
+  EXPECT_TRUE(contains(out, "Finished with [3] error(s)!")) << out;
+  EXPECT_EQ(structure_of("D-1"), Structure{"none"}); /* its view went with its line */
+  EXPECT_EQ(structure_of("P-1"), Structure{"C-1:"});
+  EXPECT_EQ(structure_of("N-1"), (Structure{"C-1:", "K-1:"}));
+  read_store();
+  const std::vector<tag_t> fx = objects_named("FX", "Folder");
+  ASSERT_EQ(fx.size(), 1u);
+  EXPECT_EQ(text_value(fx[0], "object_desc"), "Data Import Folder");
+  EXPECT_EQ(folder_contents(fx[0]), (std::vector<tag_t>{item_of_id("P-1"), item_of_id("N-1")}));
+}
