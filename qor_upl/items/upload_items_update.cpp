@@ -35,7 +35,9 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_lib_strings.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_status_functions.h"
 #include "qor_upl_summary.h"
@@ -191,6 +193,23 @@ static int details_result(int iCollected, int iClosing) {
   return iCollected > 0 ? iCollected : iClosing;
 }
 
+/* The revision's status step answered "nothing asked" (UNRELEASE while
+** UNRELEASE REVS is off): the line's Status cell, unless the item's status
+** step took it or the revision already holds it, is taken by no step; the
+** line is an error naming the column. */
+static void status_cell_not_taken(const QOR_UPL_item_data_t *pidItem, tag_t tRev,
+                                  int *piCollected) {
+  if (fld_pos.Status <= 0 || gaszFields[fld_pos.Status][0] == '\0') return;
+  if (QOR_UPL_ITEMS_item_takes_status_cell() ||
+      QOR_UPL_holds_status(tRev, gaszFields[fld_pos.Status]))
+    return;
+  char szName[2 * QOR_UPL_ITEM_TEXT_SIZE + 4];
+  qor_join_texts(szName, sizeof szName, {pidItem->ItemID, " / ", pidItem->RevID});
+  QOR_UPL_refuse_values_of_found("revision", szName, "UNRELEASE REVS",
+                                 QOR_UPL_held_column_names({fld_pos.Status}).c_str());
+  *piCollected = 1;
+}
+
 static int siItemAttFirstCall = 1;
 static int siRevAttFirstCall = 1;
 
@@ -325,6 +344,7 @@ int qor_upl_set_rev_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *
   if (iClosing > 0 && iCollected == 0) iCollected = iClosing; /* a failed view fails the revision */
   iClosing = status_step(set_rev_status(tRev, 0), "Error setting Rev status!", "Rev ", pszStatus,
                          &iCollected);
+  if (iClosing == -1) status_cell_not_taken(pidItem, tRev, &iCollected);
   site_step(tRev, &iCollected);
   int iResult = details_result(iCollected, iClosing);
   /* the revision update fails on a positive result only */

@@ -17,6 +17,13 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
      {"S-1~A~7~x", "S-2~A~0~x", "S-3~A~1~x"},
      {"SEQ ID '7' NOT CREATED (Create Seq ID id off)", "SEQ ID '0' INVALID",
       "SEQ ID '1' NOT UPDATED (Update Seq ID id off)"}},
+    /* an UNRELEASE of a released revision while UNRELEASE REVS is off, which
+    ** the item does not take either; one of a revision without a status
+    ** asks for nothing the store lacks */
+    {"UPDATE_FULL", "", "!~ItemID~RevID~Status\nS-1~A~Released\n", "UPDATE_FULL",
+     "UNRELEASE REVS = OFF\n!~ItemID~RevID~Status\nS-1~A~UNRELEASE\nS-2~A~UNRELEASE\n",
+     {"S-1~A~UNRELEASE"},
+     {"VALUES IGNORED (UNRELEASE REVS is OFF)"}},
     /* alice may not make a revision of admin's item, nor check its revision out */
     {"UPDATE_CREATE", "", "", "",
      "CREATE REV SEQS = ON\n!~ItemID~RevID~RevSeqID~Name\nS-1~B~~x\nS-2~A~3~x\nAL-1~A~~mine\n",

@@ -237,3 +237,37 @@ TEST_F(StatusUpload, AStatusTheItemDoesNotTakeIsNotDroppedInSilence) {
   EXPECT_EQ(statuses(item("ST-1")), "Released");
   EXPECT_EQ(statuses(rev("ST-1")), "");
 }
+
+/* UNRELEASE on a revision the line updates while UNRELEASE REVS is off is
+** taken by no step when the item's status step does not take it either:
+** the line is an error naming Status and is repeated, and both keep their
+** status. With UNRELEASE ITEMS on the item takes it: the item is
+** un-released, its revision keeps its status, and the run succeeds. */
+TEST_F(StatusUpload, AnUnreleaseNoStepTakesIsAnErrorOfItsLine) {
+  write("make.txt", "RELEASE ITEM = ON\n!~ItemID~RevID~Name~Status\nST-1~A~n1~Released\n");
+  ASSERT_EQ(run("-i=make.txt"), 0) << out << err;
+  ASSERT_EQ(read("make.rep"), "") << out;
+
+  const std::string line = "!~ItemID~RevID~Status\nST-1~A~UNRELEASE\n";
+  write("data.txt", "UNRELEASE REVS = OFF\n" + line);
+  ITK_exit_module(TRUE);
+  ASSERT_EQ(run("-i=data.txt -m=UPDATE_FULL"), 0) << out << err;
+  EXPECT_NE(read("data.log").find("The revision [ST-1 / A] is found and UNRELEASE REVS is off: "
+                                  "the values of Status are ignored!"),
+            std::string::npos)
+      << read("data.log");
+  EXPECT_EQ(read("data.rep"), line) << out;
+  EXPECT_EQ(out.find("Finished Successfully."), std::string::npos) << out;
+  read_store();
+  EXPECT_EQ(statuses(item("ST-1")), "Released");
+  EXPECT_EQ(statuses(rev("ST-1")), "Released");
+
+  write("items.txt", "UNRELEASE REVS = OFF\nUNRELEASE ITEMS = ON\n" + line);
+  ITK_exit_module(TRUE);
+  ASSERT_EQ(run("-i=items.txt -m=UPDATE_FULL"), 0) << out << err;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+  EXPECT_EQ(read("items.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(statuses(item("ST-1")), "");
+  EXPECT_EQ(statuses(rev("ST-1")), "Released");
+}
