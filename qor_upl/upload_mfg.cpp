@@ -336,7 +336,12 @@ static void add_given_dataset_props(char *pszIgnored, size_t iSize) {
   }
 }
 
-/* The colon columns of an activity and the columns of its form and
+/* The activity's own columns beside its name, which only a line naming the
+** activity (ActName) puts to use. */
+static int *const sapiActivityValues[] = {&mfg_pos.ActType, &mfg_pos.ActDesc, &mfg_pos.ActTime,
+                                          &mfg_pos.ActPreds};
+
+/* The columns and colon columns of an activity and the columns of its form and
 ** dataset, on a line without an activity (no ActName, or no OpID to hold
 ** it): no step takes them, but
 ** the form's on a line naming a collaboration context, whose form step
@@ -344,10 +349,13 @@ static void add_given_dataset_props(char *pszIgnored, size_t iSize) {
 static void refuse_contents_without_activity(void) {
   if (QOR_UPL_mfg_is_given(mfg_pos.OpID) && QOR_UPL_mfg_is_given(mfg_pos.ActName)) return;
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
-  /* without an operation, the activity's colon columns are refused with its
-  ** other columns */
-  if (QOR_UPL_mfg_is_given(mfg_pos.OpID))
+  /* without an operation, the activity's columns are refused with its other
+  ** columns */
+  if (QOR_UPL_mfg_is_given(mfg_pos.OpID)) {
+    add_given_columns(sapiActivityValues, COUNT_OF(sapiActivityValues), szIgnored,
+                      sizeof szIgnored);
     QOR_UPL_mfg_add_given_code_columns(szIgnored, sizeof szIgnored, &skActivityCodes);
+  }
   if (!line_has_form_step()) {
     QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, form_pos.FormName);
     add_given_form_values(szIgnored, sizeof szIgnored);
