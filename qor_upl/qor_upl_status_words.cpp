@@ -453,6 +453,12 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"VALUES IGNORED (CHILD FOUND)", NOT_DONE},  /* item values a child a relation found lacks */
     {"VALUES IGNORED (PARENT MADE)", NOT_DONE},  /* item values a parent a relation made lacks */
     {"VALUES IGNORED (CHILD MADE)", NOT_DONE},   /* item values a child a relation made lacks */
+    {"VALUES IGNORED (PROCESS FOUND)", NOT_DONE},  /* a sequence the process revision is not at */
+    {"VALUES IGNORED (PROCESS MADE)", NOT_DONE},
+    {"VALUES IGNORED (OP FOUND)", NOT_DONE},       /* ... the operation revision */
+    {"VALUES IGNORED (OP MADE)", NOT_DONE},
+    {"VALUES IGNORED (WORKAREA FOUND)", NOT_DONE}, /* ... the work-area revision */
+    {"VALUES IGNORED (WORKAREA MADE)", NOT_DONE},
     /* colon columns no object of a relations line belongs to */
     {"VALUES IGNORED (NO OBJECT OF THEIR KIND)", NOT_DONE},
     /* system columns of a POM line none of whose objects is a workspace object */

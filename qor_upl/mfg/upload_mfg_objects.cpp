@@ -30,6 +30,7 @@
 #include <string>
 
 #include "folders/upload_folders_engine.h"
+#include "items/upload_items_engine.h"
 #include "mfg/upload_mfg_engine.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_pom_searches.h"
@@ -101,6 +102,7 @@ typedef struct mfg_kind_s {
   const char *pszSearch; /* the kind's word in a failed search's message */
   const char *pszUpdateItems; /* the option word of piUpdateItems */
   const char *pszUpdateRevs;  /* the option word of piUpdateRevs */
+  const char *pszLabel;       /* the kind's word in the note of a value its revision lacks */
 } mfg_kind_t;
 
 static const mfg_kind_t skProcess = {
@@ -146,7 +148,8 @@ static const mfg_kind_t skProcess = {
     "AOM_refresh failed on Process Rev!",
     "Process",
     "UPDATE PROCESSES",
-    "UPDATE PROCESS REVS"};
+    "UPDATE PROCESS REVS",
+    "PROCESS"};
 
 static const mfg_kind_t skOperation = {
     "MEOP",
@@ -191,7 +194,8 @@ static const mfg_kind_t skOperation = {
     "AOM_refresh failed on Operation Rev!",
     "Operation",
     "UPDATE OPERATIONS",
-    "UPDATE OEPRATION REVS"};
+    "UPDATE OEPRATION REVS",
+    "OP"};
 
 static const mfg_kind_t skWorkArea = {
     "MEWorkarea",
@@ -236,7 +240,8 @@ static const mfg_kind_t skWorkArea = {
     "AOM_refresh failed on WorkArea Rev!",
     "WorkArea",
     "UPDATE WORKAREAS",
-    "UPDATE WORKAREA REVS"};
+    "UPDATE WORKAREA REVS",
+    "WORKAREA"};
 
 static mfg_last_t ssLastProcess, ssLastOperation, ssLastWorkArea;
 
@@ -559,6 +564,22 @@ static int check_found_type(const mfg_kind_t *pKind, mfg_last_t *pLast,
   return write_row(-4);
 }
 
+/* A RevSeqID cell names a sequence of the line's revision, and no step of
+** the mode brings a revision to another: the kind's revision, found (or
+** made, bMade) at another sequence, refuses the line in the kind's row,
+** naming the revision and the column. Nonzero when refused. */
+static int refuse_rev_seq_not_held(const mfg_kind_t *pKind, const QOR_UPL_mfg_data_t *ppdMfg,
+                                   bool bMade) {
+  QOR_UPL_item_data_t idRev = {};
+  idRev.ItemTag = ppdMfg->*pKind->pItem;
+  idRev.RevTag = ppdMfg->*pKind->pRev;
+  qor_copy_text(idRev.ItemID, sizeof idRev.ItemID, ppdMfg->*pKind->pId);
+  qor_copy_text(idRev.RevID, sizeof idRev.RevID, ppdMfg->*pKind->pRevId);
+  QOR_UPL_items_made_t made = {};
+  if (bMade) made.tRev = idRev.RevTag;
+  return QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(&idRev, &made, pKind->pszLabel);
+}
+
 /* Step 8: the item was found. */
 static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_data_t *ppdMfg,
                       int *piDetails) {
@@ -735,9 +756,11 @@ static int search_and_take(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_m
     if (int iRefused = check_found_type(pKind, pLast, ppdMfg)) return iRefused;
   }
   int iDetails = 0;
+  const bool bRevBefore = ppdMfg->*pKind->pRev != NULLTAG;
   int iStatus = ppdMfg->*pKind->pItem != NULLTAG ? item_found(pKind, pLast, ppdMfg, &iDetails)
                                                  : item_missing(pKind, pLast, ppdMfg, &iDetails);
   if (iStatus != 0) return iStatus;
+  if (!pLast->iBad) refuse_rev_seq_not_held(pKind, ppdMfg, !bRevBefore);
   return write_row(pLast->iBad ? -3 : iDetails);
 }
 
@@ -763,6 +786,7 @@ static int get_object(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
     qor_copy_text(pszRevId, QOR_UPL_MFG_TEXT_SIZE, pLast->szRevId);
     int iResult = pLast->iBad ? -2 : 0;
     int iRefused = !pLast->iBad && refuse_changed_values(pKind, pLast, pszId);
+    if (!pLast->iBad && !iRefused) iRefused = refuse_rev_seq_not_held(pKind, ppdMfg, false);
     /* the process step ran on the line, or its activity step runs: their
     ** rows show the line (unless its own values were refused) */
     if (!pLast->iBad && !iRefused && pKind->iSameShownByOthers &&

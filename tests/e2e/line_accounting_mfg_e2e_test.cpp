@@ -418,6 +418,18 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      {"PR-1~A~q~~~~~~", "~~~OP-1~A~Cut~Drawing~TextDoc~d"},
      {"VALUES IGNORED (UPDATE PROCESSES is OFF)",
       "VALUES IGNORED (UPDATE ACTIVITY DATASETS is OFF)"}},
+    /* a sequence that the revisions found or made are not at */
+    {"MFG", "-bf=parent_child",
+     "!~ProcID~ProcRevID~OpID~OpRevID~WorkID~WorkRevID\nPR-1~A~OP-1~A~WA-1~A\n",
+     "MFG -bf=parent_child",
+     "!~ProcID~ProcRevID~RevSeqID~OpID~OpRevID~WorkID~WorkRevID\n"
+     "PR-1~A~7~OP-1~A~WA-1~A\n"
+     "PR-2~A~2~OP-2~A~WA-2~A\n"
+     "PR-1~A~1~OP-1~A~WA-1~A\n",
+     {"PR-1~A~7~OP-1~A~WA-1~A", "PR-2~A~2~OP-2~A~WA-2~A"},
+     {"VALUES IGNORED (PROCESS FOUND)", "VALUES IGNORED (OP FOUND)",
+      "VALUES IGNORED (WORKAREA FOUND)", "VALUES IGNORED (PROCESS MADE)",
+      "VALUES IGNORED (OP MADE)", "VALUES IGNORED (WORKAREA MADE)"}},
 };
 
 /* The family's "not done" words that no case shows yet. */

@@ -1954,3 +1954,49 @@ TEST_F(MfgUpload, AColonColumnOfWorkAreasOnlyStopsTheRunAtTheHeader) {
   EXPECT_NE(item_of_id("WA-2"), NULLTAG);
   EXPECT_EQ(text_of(item_of_id("OP-1"), "object_desc"), "d");
 }
+
+/* A RevSeqID cell names a sequence of the line's revisions, which no step
+** of the mode brings to another: each process, operation or work-area
+** revision the line finds or makes (at sequence 1 here) at another
+** sequence refuses the line, in its row, naming the revision and the
+** column, also when the object comes from the line before; what the line
+** made goes again. An equal cell asks for nothing. */
+TEST_F(MfgUpload, ARevSeqIdTheRevisionIsNotAtRefusesTheLine) {
+  write("seed.txt", "!~ProcID~ProcRevID~OpID~OpRevID~WorkID~WorkRevID\nEX-PR-1~A~OP-1~A~WA-1~A\n");
+  ASSERT_EQ(run_mfg("seed.txt"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+
+  const std::string header = "!~ProcID~ProcRevID~RevSeqID~OpID~OpRevID~WorkID~WorkRevID\n";
+  const std::string held = "EX-PR-1~A~1~OP-1~A~~\n";
+  const std::string refused = "EX-PR-1~A~7~OP-1~A~~\n"
+                              "EX-PR-2~A~2~OP-2~A~~\n"
+                              "~~7~~~WA-1~A\n";
+  write("seq.txt", header + held + refused);
+  ASSERT_EQ(run_mfg("seq.txt"), 0) << out << err;
+  EXPECT_EQ(read("seq.rep"), header + refused) << out;
+  const std::string log = read("seq.log");
+  for (const char *error : {"The revision [EX-PR-1 / A] is found", "The revision [OP-1 / A] is found",
+                            "The revision [EX-PR-2 / A] is made", "The revision [OP-2 / A] is made",
+                            "The revision [WA-1 / A] is found"})
+    EXPECT_TRUE(contains(log, std::string(error) +
+                                  " and left as it is: the values of RevSeqID are ignored!"))
+        << error << "\n"
+        << log;
+  for (const char *note : {"VALUES IGNORED (PROCESS FOUND)", "VALUES IGNORED (OP FOUND)",
+                           "VALUES IGNORED (PROCESS MADE)", "VALUES IGNORED (OP MADE)",
+                           "VALUES IGNORED (WORKAREA FOUND)"})
+    EXPECT_EQ(count_of(out, note), 1u) << note << "\n" << out;
+  EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+
+  read_store();
+  for (const char *gone : {"EX-PR-2", "OP-2"}) {
+    tag_t item = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(gone, &item), 0);
+    EXPECT_EQ(item, NULLTAG) << gone;
+  }
+  for (const char *kept : {"EX-PR-1", "OP-1", "WA-1"}) {
+    int sequence = 0;
+    EXPECT_EQ(AOM_ask_value_int(find_rev(kept, "A"), "sequence_id", &sequence), 0);
+    EXPECT_EQ(sequence, 1) << kept;
+  }
+}
