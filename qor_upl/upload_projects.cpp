@@ -355,15 +355,20 @@ static int refuse_values_of_found_project(const QOR_UPL_project_data_t *ppdProje
 }
 
 /* A project this line created, on a line that failed after it (its
-** properties, its team, its item): deleted again, in a row of its own, so
+** properties, its team, its item): it goes again, in a row of its own, so
 ** that the line fed back makes it with all the line gives it instead of
 ** finding it without (a found project keeps its team while UPDATE PROJECTS
-** is off). The objects the line assigned to it leave it first; neither
-** they nor the team the line gave it are counted as assigned any more. */
+** is off). The line's mark, gone back before, took it with the objects
+** the line assigned to it and the team it gave it (their counts moved to
+** failed there); a mark that did not go back leaves it to its own delete,
+** which takes those objects out of it first and counts them and the team
+** as not assigned. */
 static void remove_project_of_failed_line(QOR_UPL_project_data_t *ppdProject, int iProjCreated,
                                           int iTeamsBefore) {
   if (!iProjCreated || !giLineRepeated || ppdProject->t_project_tag == NULLTAG) return;
-  int iStatus = QOR_UPL_project_remove_new(ppdProject, iTeamsBefore);
+  int iStatus = 0;
+  if (QOR_UPL_object_gone(ppdProject->t_project_tag)) ppdProject->t_project_tag = NULLTAG;
+  else iStatus = QOR_UPL_project_remove_new(ppdProject, iTeamsBefore);
   QOR_UPL_clear_line();
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Project", QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, ppdProject->sz_project_id, QOR_UPL_STORE_REPLACE);
@@ -380,24 +385,34 @@ static void remove_project_of_failed_line(QOR_UPL_project_data_t *ppdProject, in
 typedef struct project_line_work_s {
   QOR_UPL_line_mark_t mark;
   int iChangedBefore; /* projects updated and teams set */
+  int iProjCreated;   /* 1 when the line made its project */
+  int iTeamsBefore;   /* teams set before the line's project step */
 } project_line_work_t;
 
 static int changed_count(void) { return giProjectsUpdated + giProjectsTeamAssigned; }
 
 static int begin_project_line_work(project_line_work_t *pWork) {
   pWork->iChangedBefore = changed_count();
+  pWork->iProjCreated = 0;
+  pWork->iTeamsBefore = giProjectsTeamAssigned;
   return QOR_UPL_mark_line_work(&pWork->mark);
 }
 
 /* A found project the failed line wrote (its update or team counted as
 ** done, or saved by a step that then failed) gets its row UPDATE UNDONE
 ** once the store went back; what else the line wrote (its item) is no
-** change of the project. */
+** change of the project. A project the line made goes after the mark, in
+** a row of its own. */
 static void end_project_line_work(project_line_work_t *pWork,
-                                  const QOR_UPL_project_data_t *ppdProject) {
-  bool bChanged = changed_count() > pWork->iChangedBefore || QOR_UPL_project_found_written();
-  if (!QOR_UPL_end_line_work(&pWork->mark, giLineRepeated)) return;
-  QOR_UPL_project_line_taken_back(bChanged);
+                                  QOR_UPL_project_data_t *ppdProject) {
+  bool bChanged = !pWork->iProjCreated &&
+                  (changed_count() > pWork->iChangedBefore || QOR_UPL_project_found_written());
+  const bool bWentBack = QOR_UPL_end_line_work(&pWork->mark, giLineRepeated) != 0;
+  remove_project_of_failed_line(ppdProject, pWork->iProjCreated, pWork->iTeamsBefore);
+  if (!bWentBack) return;
+  /* a project the line made went with it: the next line of its ID looks
+  ** it up as it would alone */
+  QOR_UPL_project_line_taken_back(bChanged || (pWork->iProjCreated && giLineRepeated));
   if (!bChanged || !pWork->mark.bWorkUndone) return;
   QOR_UPL_clear_line();
   int iIndent = gpolOutputLine->iIndent;
@@ -409,7 +424,8 @@ static void end_project_line_work(project_line_work_t *pWork,
   gpolOutputLine->iIndent = iIndent;
 }
 
-static void project_line(QOR_UPL_project_data_t *ppdProject, int iCreatedBefore);
+static void project_line(QOR_UPL_project_data_t *ppdProject, int iCreatedBefore,
+                         project_line_work_t *pWork);
 
 int create_projects(void) {
   QOR_TRACE_ENTER("create_projects");
@@ -439,19 +455,20 @@ int create_projects(void) {
     QOR_TRACE_LEAVE("create_projects( no mark point )");
     return 0;
   }
-  project_line(&pdProject, iCreatedBefore);
+  project_line(&pdProject, iCreatedBefore, &work);
   end_project_line_work(&work, &pdProject);
   QOR_TRACE_LEAVE();
   return 0;
 }
 
 /* The line's project step, team step and item step, after its ID was
-** checked. */
-static void project_line(QOR_UPL_project_data_t *ppdProject, int iCreatedBefore) {
+** checked; whether it made its project goes into the line's work. */
+static void project_line(QOR_UPL_project_data_t *ppdProject, int iCreatedBefore,
+                         project_line_work_t *pWork) {
   QOR_UPL_project_data_t &pdProject = *ppdProject;
-  int iTeamsBefore = giProjectsTeamAssigned;
   int iResult = QOR_UPL_project_get(&pdProject);
   int iProjCreated = giProjectsCreated != iCreatedBefore ? 1 : 0;
+  pWork->iProjCreated = iProjCreated;
   QOR_TRACE("iProjCreated = [%d]\n", iProjCreated);
   if (iResult == -2) {
     QOR_TRACE("Same BAD project.  Clear msg line\n");
@@ -475,11 +492,9 @@ static void project_line(QOR_UPL_project_data_t *ppdProject, int iCreatedBefore)
   }
   if (iResult != 0 && iResult != -1) {
     QOR_UPL_write_line();
-    remove_project_of_failed_line(&pdProject, iProjCreated, iTeamsBefore);
     return;
   }
   project_team_step(&pdProject, iProjCreated);
   QOR_UPL_write_line();
   project_item_step(&pdProject);
-  remove_project_of_failed_line(&pdProject, iProjCreated, iTeamsBefore);
 }

@@ -395,6 +395,57 @@ TEST_F(ProjectsUpload, ALineAfterOneWhoseProjectWentAgainStandsAlone) {
   EXPECT_EQ(projects_of(item("P-1")), "PRJ-6");
 }
 
+/* A project a failed line made goes with the line's mark even when the
+** store refuses its own delete: one row PROJ REMOVED, no REMOVE Failed and
+** no error of the delete, the team and the objects it was given counted
+** as failed, and the store holds nothing of the line. */
+TEST_F(ProjectsUpload, AProjectTheStoreWillNotDeleteGoesWithTheLinesMark) {
+  const struct {
+    const char *options, *header, *line, *project, *item;
+    std::vector<std::string> removed_rows;
+    const char *assigned_counts, *fail_calls;
+  } cases[] = {
+      /* its item is not there */
+      {"", "!~ProjID~ProjMemberGroup~ProjAdminUser~ItemID~RevID\n",
+       "PRJ-8~Engineering~alice~NOPE-1~A\n", "PRJ-8", "", {"Project PRJ-8 PROJ REMOVED -"}, "",
+       "AOM_delete#1"},
+      /* its item is made, and its assignment refused */
+      {"CREATE ITEMS = ON\n", "!~ProjID~ProjMemberGroup~ItemID~RevID\n",
+       "PRJ-9~Engineering~N-9~A\n", "PRJ-9", "N-9",
+       {"Item N-9 ITEM REMOVED -", "Project PRJ-9 PROJ REMOVED -"},
+       "Projects OBJS ASSIGNED - Successfully: [0], Failed: [1]",
+       "PROJ_assign_objects,AOM_delete#1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("lines.txt", "CREATE PROJECTS = ON\n" + std::string(c.options) + c.header + c.line);
+    ASSERT_EQ(
+        run("-i=lines.txt -m=PROJECTS", "VELMORA_FAIL_CALL='" + std::string(c.fail_calls) + "'"),
+        0)
+        << out << err;
+    std::vector<std::string> removed;
+    for (const std::string &row : result_rows(out))
+      if (contains(row, "REMOVE")) removed.push_back(row);
+    EXPECT_EQ(removed, c.removed_rows) << out;
+    EXPECT_FALSE(contains(read("lines.log"), "The new project could not be removed again!"))
+        << read("lines.log");
+    EXPECT_EQ(read("lines.rep"), std::string(c.header) + c.line) << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Projects", "CREATED"),
+              "Projects CREATED - Successfully: [0], Failed: [1]")
+        << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Projects", "TEAM ASSIGNED"),
+              "Projects TEAM ASSIGNED - Successfully: [0], Failed: [1]")
+        << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Projects", "OBJS ASSIGNED"), c.assigned_counts) << out;
+    read_store();
+    EXPECT_EQ(project(c.project), NULLTAG);
+    if (*c.item != '\0') {
+      EXPECT_EQ(item(c.item), NULLTAG);
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A line that fails keeps nothing of its work: a found project it updated
 ** (UPDATE PROJECTS on) has its name, description and team back, in a row
 ** "UPDATE UNDONE", and an item it made for a team that was then refused
