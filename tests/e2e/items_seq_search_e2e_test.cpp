@@ -14,6 +14,8 @@
 #include "velmora/itk.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
+#include "velmora/ps.h"
+#include "velmora/wsom.h"
 
 namespace {
 
@@ -697,6 +699,99 @@ TEST_F(SearchByNameUpload, ANewIdOfAFoundItemIsCarriedIntoItsFormNames) {
     ASSERT_EQ(n, 1);
     EXPECT_EQ(qor_test::text_value(forms[0], "object_name"), std::string(id) + "/A");
     MEM_free(forms);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string name_of(tag_t object) {
+  char name[WSO_name_size_c + 1] = "";
+  EXPECT_EQ(WSOM_ask_name(object, name), 0);
+  return name;
+}
+
+/* The names of the master form and the BOM views of the item, or of the
+** revision with its view revisions, joined by ";": the form's first. */
+std::string form_and_view_names(tag_t item_or_rev, bool rev) {
+  std::string names;
+  tag_t *objects = nullptr;
+  int n = 0;
+  EXPECT_EQ(ITEM_list_attachs_of_type(item_or_rev, ITEM_item_master_atth, &n, &objects), 0);
+  for (int i = 0; i < n; i++) names += name_of(objects[i]) + ";";
+  MEM_free(objects);
+  objects = nullptr;
+  n = 0;
+  EXPECT_EQ(rev ? ITEM_rev_list_bom_view_revs(item_or_rev, &n, &objects)
+                : ITEM_list_bom_views(item_or_rev, &n, &objects),
+            0);
+  for (int i = 0; i < n; i++) names += name_of(objects[i]) + ";";
+  MEM_free(objects);
+  return names;
+}
+
+/* A view of the item and a view revision of its latest revision, named
+** "<id>-view" and "<id>/<rev>-view" as a site's own naming would. */
+void add_named_views(tag_t item) {
+  tag_t rev = qor_test::latest_rev_of(item), view_type = NULLTAG, view = NULLTAG, bvr = NULLTAG;
+  const std::string id = qor_test::item_id_of(item), rev_id = qor_test::rev_id_of(rev);
+  ASSERT_EQ(PS_find_view_type("view", &view_type), 0);
+  ASSERT_EQ(AOM_refresh(item, TRUE), 0);
+  ASSERT_EQ(PS_create_bom_view(view_type, (id + "-view").c_str(), "", item, &view), 0);
+  ASSERT_EQ(AOM_save(view), 0);
+  ASSERT_EQ(AOM_save(item), 0);
+  ASSERT_EQ(AOM_refresh(item, FALSE), 0);
+  ASSERT_EQ(AOM_refresh(rev, TRUE), 0);
+  ASSERT_EQ(PS_create_bvr(view, (id + "/" + rev_id + "-view").c_str(), "", FALSE, rev, &bvr), 0);
+  ASSERT_EQ(AOM_save(bvr), 0);
+  ASSERT_EQ(AOM_save(rev), 0);
+  ASSERT_EQ(AOM_refresh(rev, FALSE), 0);
+}
+
+/* A new revision id given to the revision of an item found by its name,
+** or of the item a line makes when the search finds none, is carried into
+** the names of the revision's master form and view revisions as on a line
+** that names the item by its id: "<item>/<old rev>" becomes "<item>/<new
+** rev>"; the item's own form and view keep their names. */
+TEST_F(SearchByNameUpload, ANewRevisionIdIsCarriedIntoItsFormAndViewNames) {
+  write("seed.txt", "!~ItemID~RevID~Name\nP-1~A~Plain\nR-1~A~Sought\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  read_store();
+  for (const char *id : {"P-1", "R-1"}) ASSERT_NO_FATAL_FAILURE(add_named_views(item(id)));
+  ITK_exit_module(TRUE);
+
+  const std::string separators = "ITEM REV ID SEPARATOR LIST = /\n";
+  const char *runs[][3] = {
+      {"plain.txt", "!~ItemID~RevID~NewRevID\nP-1~A~B\n", "-m=UPDATE_FULL"},
+      {"search.txt", "SEARCH FOR ITEMS BY = NAME:Name\n!~ItemID~RevID~Name~NewRevID\nX~A~Sought~B\n",
+       "-m=UPDATE_FULL"},
+      {"made.txt",
+       "SEARCH FOR ITEMS BY = NAME:Name\nCREATE ITEMS = ON\nCREATE REVS = OFF\nUPDATE REVS = ON\n"
+       "!~ItemID~RevID~Name~NewRevID\nM-1~A~Nowhere~C\n",
+       "-m=ITEMS"},
+  };
+  for (const auto &r : runs) {
+    SCOPED_TRACE(r[0]);
+    write(r[0], separators + r[1]);
+    ASSERT_EQ(run(std::string("-i=") + r[0] + " " + r[2]), 0) << out << err;
+    EXPECT_TRUE(qor_test::contains(out, "\nFinished Successfully.\n")) << out;
+  }
+  read_store();
+  const struct {
+    const char *item_id, *rev_id, *item_names, *rev_names;
+  } expected[] = {
+      {"P-1", "B", "Plain;P-1-view;", "P-1/B;P-1/B-view;"},
+      {"R-1", "B", "Sought;R-1-view;", "R-1/B;R-1/B-view;"},
+      {"M-1", "C", "Nowhere;", "M-1/C;"},
+  };
+  for (const auto &e : expected) {
+    SCOPED_TRACE(e.item_id);
+    ASSERT_NE(item(e.item_id), NULLTAG);
+    tag_t rev = qor_test::latest_rev_of(item(e.item_id));
+    EXPECT_EQ(qor_test::rev_id_of(rev), e.rev_id);
+    EXPECT_EQ(form_and_view_names(item(e.item_id), false), e.item_names);
+    EXPECT_EQ(form_and_view_names(rev, true), e.rev_names);
   }
 }
 
