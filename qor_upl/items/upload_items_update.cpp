@@ -288,6 +288,19 @@ int qor_upl_set_item_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int 
   return iResult;
 }
 
+/* The NewRevID value of a line whose revision the line made, UPDATE REVS
+** being off: the error naming the column and the note VALUES IGNORED
+** (UPDATE REVS is OFF), as for a found revision. */
+static void refuse_new_rev_id_of_made(const char *pszItemID, const char *pszRevID) {
+  char szText[QOR_UPL_ERROR_TEXT_SIZE];
+  std::snprintf(szText, sizeof szText,
+                "The revision [%.128s / %.128s] is made and UPDATE REVS is off: the values of "
+                "%.64s are ignored!",
+                pszItemID, pszRevID, gaszFieldNames[rev_pos.NewID]);
+  QOR_UPL_store_error(szText);
+  QOR_UPL_note_values_ignored("UPDATE REVS");
+}
+
 int qor_upl_set_rev_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *piIdChanged) {
   QOR_TRACE_ENTER("qor_upl_set_rev_details");
   tag_t tRev = pidItem->RevTag;
@@ -300,8 +313,14 @@ int qor_upl_set_rev_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *
 
   if (QOR_CALL(ITEM_ask_rev_id(tRev, szCurrentRev)) != 0) szCurrentRev[0] = '\0';
   const char *pszNewRev = gaszFields[rev_pos.NewID];
-  if (rev_pos.NewID != 0 && giUpdateRevs && !giCreateRevs && pszNewRev[0] != '\0' &&
-      std::strcmp(pszNewRev, szCurrentRev) != 0) {
+  bool bNewIdAsked = rev_pos.NewID != 0 && !giCreateRevs && pszNewRev[0] != '\0' &&
+                     std::strcmp(pszNewRev, szCurrentRev) != 0;
+  if (bNewIdAsked && !giUpdateRevs && (giNewItem || giNewRev)) {
+    /* a revision the line made takes its values, but its id changes only
+    ** with UPDATE REVS: the line is refused rather than done without it */
+    refuse_new_rev_id_of_made(pidItem->ItemID, szCurrentRev);
+    iCollected = 1;
+  } else if (bNewIdAsked && giUpdateRevs) {
     int iStatus = QOR_CALL(ITEM_set_rev_id(tRev, pszNewRev));
     if (iStatus == 0) {
       status_note(pszStatus, "REV ID -> ", pszNewRev);

@@ -796,3 +796,52 @@ TEST_F(SearchByNameUpload, ANewRevisionIdIsCarriedIntoItsFormAndViewNames) {
 }
 
 }  // namespace
+
+namespace {
+
+/* A NewRevID value beside an item the line makes, UPDATE REVS off (and
+** CREATE REVS off, so no Revise takes it), is no id change of the new
+** revision: the line is refused naming the column, on a line of one item
+** and on a search line that makes its item alike, and the new item goes
+** again. Fed back with UPDATE REVS on, the line makes the item and its
+** revision takes the new id. */
+TEST_F(SearchByNameUpload, ANewRevisionIdOfAMadeRevisionUpdateRevsOffRefusesTheLine) {
+  const std::string options = "CREATE ITEMS = ON\nCREATE REVS = OFF\n";
+  const struct {
+    const char *what, *search, *header, *line, *item_id;
+  } cases[] = {
+      {"a line of one item", "", "!~ItemID~RevID~Name~NewRevID\n", "M-1~A~Made~C", "M-1"},
+      {"a search line", "SEARCH FOR ITEMS BY = NAME:Name\n", "!~ItemID~RevID~Name~NewRevID\n",
+       "M-2~A~Nowhere~C", "M-2"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string header = std::string(c.header), line = std::string(c.line) + "\n";
+    write("data.txt", options + c.search + header + line);
+    ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+    const std::string error = std::string("The revision [") + c.item_id +
+                              " / A] is made and UPDATE REVS is off: the values of NewRevID are "
+                              "ignored!";
+    EXPECT_EQ(qor_test::count_of(read("data.log"), error), 1u) << out;
+    EXPECT_EQ(qor_test::count_of(out, "VALUES IGNORED (UPDATE REVS is OFF)"), 1u) << out;
+    EXPECT_TRUE(qor_test::contains(out, "ITEM REMOVED")) << out;
+    EXPECT_TRUE(qor_test::contains(out, "\nFinished with [1] error(s)!\n")) << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Items", "CREATED"),
+              "Items CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    EXPECT_EQ(read("data.rep"), header + line) << out;
+    read_store();
+    EXPECT_EQ(qor_test::item_of_id(c.item_id), NULLTAG);
+    ITK_exit_module(TRUE);
+
+    write("again.txt", options + "UPDATE REVS = ON\n" + c.search + read("data.rep"));
+    ASSERT_EQ(run("-i=again.txt"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    read_store();
+    ASSERT_NE(item(c.item_id), NULLTAG);
+    EXPECT_EQ(qor_test::rev_id_of(qor_test::latest_rev_of(item(c.item_id))), "C");
+    ITK_exit_module(TRUE);
+  }
+}
+
+}  // namespace
