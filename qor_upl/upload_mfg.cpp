@@ -293,6 +293,17 @@ static void refuse_folder_without_process_or_context(void) {
   QOR_UPL_store_error(gszErrorText);
 }
 
+/* A RevSeqID cell names a sequence of a revision of the line's process,
+** operation or work area (held to it by their steps) or of the item its
+** ItemID cell names for a context: on a line that names none of them no
+** step takes it, an error of the line. */
+static void refuse_rev_seq_without_revision(void) {
+  if (!QOR_UPL_mfg_is_given(rev_pos.RevSeqID)) return;
+  for (int iPosition : {mfg_pos.ProcID, mfg_pos.OpID, mfg_pos.WorkID, item_pos.ID})
+    if (QOR_UPL_mfg_is_given(iPosition)) return;
+  QOR_UPL_store_error("No ProcID, OpID or WorkID given: the values of RevSeqID are ignored!");
+}
+
 /* Appends the form's value columns the line gives: its type, description
 ** and attribute columns (F:, FD:). */
 static void add_given_form_values(char *pszIgnored, size_t iSize) {
@@ -625,6 +636,7 @@ int create_mfg(void) {
     QOR_UPL_FORM_find_form_fields(); /* the form columns of the activities' forms */
   }
   refuse_columns_without_id();
+  refuse_rev_seq_without_revision();
   refuse_folder_without_process_or_context();
   refuse_contents_without_activity();
   refuse_form_values_without_name();

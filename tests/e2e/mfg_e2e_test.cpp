@@ -477,6 +477,9 @@ TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
        "No CCName given: the values of CC:object_desc are ignored!"},
       {"!~CCName~SCName~SC:object_desc\nHub~~e\n",
        "No SCName given: the values of SC:object_desc are ignored!"},
+      /* a revision's sequence on a line that names no revision */
+      {"!~CCName~RevSeqID\nHub~7\n",
+       "No ProcID, OpID or WorkID given: the values of RevSeqID are ignored!"},
       /* a consumption whose root is given by half, with no process to
       ** link it either */
       {"!~ProductTargetRevID~TargetChildID~OccType\nA~C-1~MEConsumed\n",
