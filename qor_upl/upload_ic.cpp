@@ -379,9 +379,18 @@ static int change_forms_step(QOR_UPL_item_data_t *pidECItem) {
   return QOR_UPL_EC_create_forms(pidECItem);
 }
 static int change_release_step(QOR_UPL_item_data_t *pidECItem) {
-  /* -1: the options ask for no status (an un-release with UNRELEASE REVS
-  ** off): nothing done, and nothing failed */
-  if (set_rev_status(pidECItem->RevTag, 0) <= 0) return 0;
+  int iResult = set_rev_status(pidECItem->RevTag, 0);
+  if (iResult == 0) return 0;
+  if (iResult == -1) {
+    /* the options ask for no status (an un-release with UNRELEASE REVS
+    ** off): nothing is asked of a revision without statuses; the line's
+    ** UNRELEASE of one that has any is taken by no step */
+    if (fld_pos.Status <= 0 || QOR_UPL_holds_status(pidECItem->RevTag, gaszFields[fld_pos.Status]))
+      return 0;
+    QOR_UPL_refuse_values_of_found(
+        "change revision", (std::string(pidECItem->ItemID) + " / " + pidECItem->RevID).c_str(),
+        "UNRELEASE REVS", QOR_UPL_held_column_names({fld_pos.Status}).c_str());
+  }
   ec_status_append(",EC RELEASE ERROR");
   return 1;
 }

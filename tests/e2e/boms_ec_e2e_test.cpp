@@ -167,6 +167,39 @@ TEST_F(BomChange, StatusTheOptionsDoNotAskForIsNoFailure) {
   EXPECT_EQ(occurrences_in_view_of("P1"), 1) << "the line's occurrence stays";
 }
 
+/* An UNRELEASE of a released change revision while UNRELEASE REVS is off
+** is taken by no step: the change row says EC RELEASE ERROR, the line is an
+** error naming Status and is repeated, its occurrence goes again, and the
+** change keeps its status. With UNRELEASE REVS on the same line is done. */
+TEST_F(BomChange, AnUnreleaseTheOptionsLeaveUndoneFailsItsLine) {
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~Status\n";
+  ASSERT_EQ(load("seed.txt", "EC TYPE = StdChange\nCREATE EC ITEMS = ON\n" + header +
+                                 "P1~A~C1~A~EC9~A~Released\n"),
+            0)
+      << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  const std::string line = "P1~A~C2~A~EC9~A~UNRELEASE\n";
+  ASSERT_EQ(load("off.txt", "EC TYPE = StdChange\nUNRELEASE REVS = OFF\n" + header + line), 0)
+      << out << err;
+  EXPECT_EQ(read("off.rep"), header + line) << out;
+  EXPECT_TRUE(contains(read("off.log"), "The change revision [EC9 / A] is found and UNRELEASE "
+                                        "REVS is off: the values of Status are ignored!"))
+      << read("off.log");
+  EXPECT_TRUE(contains(out, "EC FOUND,EC RELEASE ERROR")) << out;
+  EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+  read_store();
+  EXPECT_EQ(shown_value(change_rev("EC9", "A"), "release_status_list"), "Released");
+  EXPECT_EQ(occurrences_in_view_of("P1"), 1) << "the failed line's occurrence goes again";
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(load("on.txt", "EC TYPE = StdChange\n" + header + line), 0) << out << err;
+  EXPECT_EQ(read("on.rep"), "") << out;
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+  read_store();
+  EXPECT_TRUE(tag_values(change_rev("EC9", "A"), "release_status_list").empty());
+  EXPECT_EQ(occurrences_in_view_of("P1"), 2);
+}
+
 /* Over-long change ids are refused for the line, never cut; a change
 ** revision that is missing while creation of revisions is off is not
 ** found. */
