@@ -216,13 +216,8 @@ static void project_team_step(QOR_UPL_project_data_t *ppdProject, int iProjCreat
 ** columns) are taken by no step, an error of the line naming them in a row
 ** of its own under the project's, "NO ITEM ID!". */
 static void refuse_item_values_without_item(void) {
-  int aiPlain[QOR_UPL_MAX_FIELDS];
-  int iPlain = QOR_UPL_ITEMS_columns_of_missing_kind(false, false, aiPlain, QOR_UPL_MAX_FIELDS);
-  std::vector<int> viIgnored(aiPlain, aiPlain + iPlain);
+  std::vector<int> viIgnored = QOR_UPL_ITEMS_values_without_item();
   if (rev_pos.ID > 0 && gaszFields[rev_pos.ID][0] != '\0') viIgnored.push_back(rev_pos.ID);
-  if (gplColonFieldsList.count > 0)
-    for (int iColumn : QOR_UPL_ITEMS_colon_columns_of_item())
-      if (gaszFields[iColumn][0] != '\0') viIgnored.push_back(iColumn);
   if (viIgnored.empty()) return;
   QOR_UPL_clear_line();
   gpolOutputLine->iIndent++;

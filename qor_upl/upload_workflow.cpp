@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "folders/upload_folders_engine.h"
+#include "items/upload_items_engine.h"
 #include "mfg/upload_mfg_cc.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -33,6 +34,7 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
 #include "workflow/upload_workflow_internal.h"
@@ -370,12 +372,20 @@ static bool context_takes_product(void) {
 }
 
 /* The objects of the sources after the one that decides would be attached
-** to no process: the line is refused before anything of it is done, an
-** error naming their columns. True when refused. */
+** to no process, and so would the item's and revision's values of a line
+** whose objects are no item (a context, a folder's contents, or none): the
+** line is refused before anything of it is done, an error naming their
+** columns. True when refused. */
 static bool refuse_sources_not_taken(void) {
   const wf_source_t *pSource = line_source();
-  if (pSource == nullptr) return false;
   std::vector<int> viIgnored;
+  if (pSource == nullptr || pSource->pfnColumn == cc_column || pSource->pfnColumn == folder_column)
+    viIgnored = QOR_UPL_ITEMS_values_without_item();
+  if (pSource == nullptr) {
+    if (viIgnored.empty()) return false;
+    QOR_UPL_refuse_values_of_no_object(std::move(viIgnored));
+    return true;
+  }
   for (const wf_source_t *pLater = pSource + 1; pLater < saSources + COUNT_OF(saSources);
        pLater++) {
     int iPosition = pLater->pfnColumn();

@@ -211,6 +211,12 @@ void QOR_UPL_ITEMS_plain_columns_taken_in_place(const int (*paaiPairs)[2], int i
 ** of dropping them. Their positions (at most iMax, in no order) into
 ** paiPositions, and their count; nothing is read from the store. */
 int QOR_UPL_ITEMS_columns_of_missing_kind(bool bItem, bool bRev, int *paiPositions, int iMax);
+/* The item and revision value columns whose cell a line that names no
+** item gives: those of QOR_UPL_ITEMS_columns_of_missing_kind for neither
+** kind and the colon columns that may name the item or revision
+** (QOR_UPL_ITEMS_colon_columns_of_item), ItemID and RevID left out. A mode
+** whose line has no item refuses them instead of dropping them. */
+std::vector<int> QOR_UPL_ITEMS_values_without_item(void);
 /* Whether the item and revision a caller holds already hold every cell
 ** of the line's item and revision columns (nothing to update). */
 bool QOR_UPL_ITEMS_record_holds_line(const QOR_UPL_item_data_t *pidItem);

@@ -459,6 +459,16 @@ int QOR_UPL_ITEMS_columns_of_missing_kind(bool bItem, bool bRev, int *paiPositio
   return iCount;
 }
 
+std::vector<int> QOR_UPL_ITEMS_values_without_item(void) {
+  int aiPlain[QOR_UPL_MAX_FIELDS];
+  int iPlain = QOR_UPL_ITEMS_columns_of_missing_kind(false, false, aiPlain, QOR_UPL_MAX_FIELDS);
+  std::vector<int> viGiven(aiPlain, aiPlain + iPlain);
+  if (gplColonFieldsList.count > 0)
+    for (int iColumn : QOR_UPL_ITEMS_colon_columns_of_item())
+      if (cell_of(iColumn) != nullptr) viGiven.push_back(iColumn);
+  return viGiven;
+}
+
 int QOR_UPL_ITEMS_refuse_values_of_record(const QOR_UPL_item_data_t *pidItem,
                                           const QOR_UPL_create_options_t *pcoOptions) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_refuse_values_of_record");

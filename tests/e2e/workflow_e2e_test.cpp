@@ -397,8 +397,9 @@ TEST_F(WorkflowUpload, OverLongProcessNameIsRefused) {
 
 /* The first of a line's sources (a collaboration context, an item, a
 ** contents folder) names what is attached; the objects of a later one
-** would go to no process: the line is refused before anything of it is
-** done, an error naming their columns, and nothing is made for it. */
+** would go to no process, and so would item values without an item: the
+** line is refused before anything of it is done, an error naming their
+** columns, and nothing is made for it. */
 TEST_F(WorkflowUpload, ObjectsOfALaterSourceAreAnErrorOfTheLine) {
   const struct {
     const char *header, *line, *error;
@@ -412,6 +413,14 @@ TEST_F(WorkflowUpload, ObjectsOfALaterSourceAreAnErrorOfTheLine) {
        "The line's ItemID names what is attached: the values of FolderContents are ignored!"},
       {"!~WFProcessName~WFProcessTpl~RevID~FolderContents\n", "Box review~Review~A~Box\n",
        "The line's FolderContents names what is attached: the values of RevID are ignored!"},
+      /* the item's and revision's values of a line whose objects are no
+      ** item, or that names no object */
+      {"!~WFProcessName~WFProcessTpl~CCName~Name\n", "Ctx review~Review~Hub~nm\n",
+       "The line's CCName names what is attached: the values of Name are ignored!"},
+      {"!~WFProcessName~WFProcessTpl~ItemID~Name\n", "Name review~Review~~nm\n",
+       "No object of the line is of their kind: the values of Name are ignored!"},
+      {"!~WFProcessName~WFProcessTpl~ItemID~I:object_desc\n", "Desc review~Review~~d\n",
+       "No object of the line is of their kind: the values of I:object_desc are ignored!"},
   };
   for (const auto &c : cases) {
     const std::string data = std::string(c.header) + c.line;
@@ -422,7 +431,8 @@ TEST_F(WorkflowUpload, ObjectsOfALaterSourceAreAnErrorOfTheLine) {
     EXPECT_FALSE(contains(out, "\nFinished Successfully.\n")) << out;
   }
   read_store();
-  for (const char *name : {"Hub review", "Item review", "Box review"})
+  for (const char *name :
+       {"Hub review", "Item review", "Box review", "Ctx review", "Name review", "Desc review"})
     EXPECT_EQ(jobs_named(name).jobs.size(), 0u) << name;
   EXPECT_TRUE(objects_named("Hub", "").empty());
 }
