@@ -211,8 +211,9 @@ static void refuse_keys_not_searched_by(const char *pszWhat, const char *pszName
 ** no step would take, and every found item that does not hold the line's
 ** item keys, which the search does not use. A column the line's revision
 ** update takes is no refusal of the item, nor is a Folder cell, which only
-** the line's new item takes, on a found item already in that folder. The number of items
-** refused. */
+** the line's new item takes, on a found item already in that folder, nor
+** are FolderType and FolderDesc cells that this folder is. The number of
+** items refused. */
 static int refuse_values_of_found_items(int iCount, const tag_t *ptItems,
                                         const QOR_UPL_create_options_t *pco, int iBaseIndent) {
   if (!QOR_UPL_ITEMS_checks_values_held()) return 0;
@@ -223,13 +224,16 @@ static int refuse_values_of_found_items(int iCount, const tag_t *ptItems,
           ? revision_columns_given()
           : "";
   bool bRevCells = pco->UpdateItems && !pco->UpdateRevs && line_gives_revision_cells();
+  /* FolderType and FolderDesc cells that no folder of the line takes */
+  const bool bFolderValues =
+      geMode == QOR_UPL_MODE_ITEMS && !QOR_UPL_FL_folder_values_not_taken().empty();
   int iRefused = 0;
   for (int i = 0; i < iCount; i++) {
     found_item_refusal_t refusal = values_refused_by_found_item(ptItems[i], pco, bRevCells);
     bool bFolder = folder_cell_not_taken_by(ptItems[i]);
     std::string sKeys = QOR_UPL_ITEMS_keys_not_held(ptItems[i], "I");
     if (refusal.sItem.empty() && refusal.sRev.empty() && sNoRevColumns.empty() && !bFolder &&
-        sKeys.empty())
+        !bFolderValues && sKeys.empty())
       continue;
     gpolOutputLine->iIndent = iBaseIndent;
     QOR_UPL_clear_line();
@@ -244,6 +248,7 @@ static int refuse_values_of_found_items(int iCount, const tag_t *ptItems,
       QOR_UPL_ITEMS_refuse_values_not_held(odItem.szItemID, nullptr, refusal.sItem);
     if (!sNoRevColumns.empty()) refuse_values_without_revision(sNoRevColumns);
     if (bFolder) QOR_UPL_FL_refuse_folder_cell("item", odItem.szItemID, "found");
+    else if (bFolderValues) QOR_UPL_FL_refuse_folder_values("item", odItem.szItemID, "found");
     if (!sKeys.empty()) refuse_keys_not_searched_by("item", odItem.szItemID, sKeys);
     QOR_UPL_write_line();
     if (!refusal.sRev.empty())

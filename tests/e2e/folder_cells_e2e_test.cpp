@@ -175,26 +175,33 @@ TEST_F(FolderCellUpload, MfgFolderCellBesideAFoundProcessOrContextIsRefused) {
 }
 
 /* The items mode beside D-1, found in FX (made with DEFAULT FOLDER
-** DESCRIPTION): FolderType and FolderDesc cells only shape a folder the
-** line makes or names, so beside a found item, with no Folder cell, or a
-** description FX does not have, they are refused and the line repeated;
-** what FX already is passes. */
+** DESCRIPTION) by its id or by its name: FolderType and FolderDesc cells
+** only shape a folder the line makes or names, so beside a found item, with
+** no Folder cell, or a description FX does not have, they are refused and
+** the line repeated; what FX already is passes. */
 TEST_F(FolderCellUpload, FolderTypeAndDescBesideAFoundItem) {
+  const std::string by_name = "SEARCH FOR ITEMS BY = NAME:Name\n";
   struct {
-    std::string header, line;
+    std::string options, header, line;
     const char *columns; /* named by the error; "" the line passes */
   } cases[] = {
-      {"!~ItemID~RevID~Folder~FolderType~FolderDesc\n", "D-1~A~FX~Folder~x\n", "FolderDesc"},
-      {"!~ItemID~RevID~FolderType~FolderDesc\n", "D-1~A~Binder~x\n", "FolderType, FolderDesc"},
-      {"!~ItemID~RevID~FolderDesc\n", "D-1~A~Data Import Folder\n", "FolderDesc"},
-      {"!~ItemID~RevID~Folder~FolderType~FolderDesc\n", "D-1~A~FX~Folder~Data Import Folder\n",
+      {"", "!~ItemID~RevID~Folder~FolderType~FolderDesc\n", "D-1~A~FX~Folder~x\n", "FolderDesc"},
+      {"", "!~ItemID~RevID~FolderType~FolderDesc\n", "D-1~A~Binder~x\n",
+       "FolderType, FolderDesc"},
+      {"", "!~ItemID~RevID~FolderDesc\n", "D-1~A~Data Import Folder\n", "FolderDesc"},
+      {"", "!~ItemID~RevID~Folder~FolderType~FolderDesc\n",
+       "D-1~A~FX~Folder~Data Import Folder\n", ""},
+      {"", "!~ItemID~RevID~Folder~FolderType~FolderDesc\n", "D-1~A~FX~~\n", ""},
+      {by_name, "!~ItemID~RevID~Name~FolderDesc\n", "~A~Disk~x\n", "FolderDesc"},
+      {by_name, "!~ItemID~RevID~Name~FolderType\n", "~A~Disk~Folder\n", "FolderType"},
+      {by_name, "!~ItemID~RevID~Name~Folder~FolderDesc\n", "~A~Disk~FX~x\n", "FolderDesc"},
+      {by_name, "!~ItemID~RevID~Name~Folder~FolderDesc\n", "~A~Disk~FX~Data Import Folder\n",
        ""},
-      {"!~ItemID~RevID~Folder~FolderType~FolderDesc\n", "D-1~A~FX~~\n", ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
-    fresh_store_with("", nullptr, "!~ItemID~RevID~Folder\nD-1~A~FX\n");
-    write("data.txt", c.header + c.line);
+    fresh_store_with("", nullptr, "!~ItemID~RevID~Name~Folder\nD-1~A~Disk~FX\n");
+    write("data.txt", c.options + c.header + c.line);
     ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
     if (c.columns[0] == '\0') {
       EXPECT_EQ(read("data.rep"), "") << out;
