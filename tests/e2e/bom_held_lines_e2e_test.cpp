@@ -164,3 +164,40 @@ TEST_F(BomHeldLines, AHeldLineDroppedByALaterLineOfItsGroupLeavesThatLineItsPare
   EXPECT_EQ(targets, std::vector<std::string>{"C-2/A"});
   EXPECT_TRUE(qor_test::objects_named("W-5", "Job").empty());
 }
+
+/* A line waits for its process, with the parent and child it made; the
+** next line of its group names another process, makes it and then fails
+** on its own quantity. Both lines fail, each with its error and one
+** repeat copy: the later line's process goes back with it, and the held
+** line, dropped, takes back the parent it made too, as the later line
+** that built on it failed. The store holds nothing of either line. */
+TEST_F(BomHeldLines, AHeldLineDroppedByALaterLineThatFailsTakesItsParentBack) {
+  ASSERT_NO_FATAL_FAILURE(seed());
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~Qty~WFProcessName~WFProcessTpl~WFInitiate\n";
+  const std::string lines = "P-9~A~C-7~A~1~W-5~Review~NO\nP-9~A~C-2~A~abc~W-6~Review~YES\n";
+  write("data.txt", "CREATE ITEMS = ON\n" + header + lines);
+  ASSERT_EQ(run("-m=BOM -bf=parent_child -i=data.txt"), 0) << out << err;
+
+  EXPECT_EQ(rows_with("OBJECT REMOVED"), std::vector<std::string>{"Review W-6 OBJECT REMOVED -"})
+      << out;
+  EXPECT_EQ(rows_with("WF PROCESS NOT CREATED").size(), 1u) << out;
+  EXPECT_EQ(count_of(out, "ITEM REMOVED"), 2u) << out;
+  EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
+  const std::string log = read("data.log");
+  EXPECT_EQ(count_of(log, "ERROR ("), 2u) << log;
+  EXPECT_EQ(count_of(log, "[4, 3] invalid quantity 'abc'"), 1u) << log;
+  EXPECT_EQ(count_of(log, "[3, 2] WF process 'W-5' was not created"), 1u) << log;
+  EXPECT_EQ(read("data.rep"), header + lines) << out;
+  for (const char *label : {"Items", "Occs"})
+    EXPECT_EQ(qor_test::summary_row(out, label, "CREATED"),
+              std::string(label) + " CREATED - Successfully: [0], Failed: [2], Errors: [0]")
+        << out;
+
+  read_store();
+  EXPECT_EQ(item("P-9"), NULLTAG);
+  EXPECT_EQ(item("C-7"), NULLTAG);
+  EXPECT_NE(item("C-2"), NULLTAG);
+  EXPECT_TRUE(qor_test::objects_named("W-5", "Job").empty());
+  EXPECT_TRUE(qor_test::objects_named("W-6", "Job").empty());
+}
