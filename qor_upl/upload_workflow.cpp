@@ -466,7 +466,7 @@ static QOR_UPL_WF_line_objects_t line_objects_found(const QOR_UPL_WF_data_t *pwf
 ** error. */
 static void left_out_of_process(const QOR_UPL_WF_data_t *pwfData) {
   if (QOR_UPL_WF_takes_objects(pwfData) || pwfData->tWFProcess == NULLTAG ||
-      pwfData->iUpdateFailed != 0)
+      QOR_UPL_WF_line_gives_process_nothing(pwfData))
     return;
   QOR_UPL_WF_refuse_details_not_held(pwfData);
   QOR_UPL_WF_line_objects_t loObjects = line_objects_found(pwfData);
@@ -685,7 +685,7 @@ int create_workflow(void) {
   ** line is repeated, and fed back it attaches them after the update; the
   ** object step starts after a mark of the store (a mark that cannot be
   ** placed is the line's error: no object step then) */
-  if (QOR_UPL_WF_takes_objects(pwfData) && pwfData->iUpdateFailed == 0 &&
+  if (QOR_UPL_WF_takes_objects(pwfData) && !QOR_UPL_WF_line_gives_process_nothing(pwfData) &&
       (lineMark.iMark != 0 || QOR_UPL_mark_line_work(&lineMark) == 0)) {
     gpolOutputLine->iIndent++;
     QOR_UPL_WF_get_attach_object(pwfData);

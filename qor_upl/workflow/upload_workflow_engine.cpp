@@ -151,7 +151,7 @@ void QOR_UPL_WF_init_workflow_data(QOR_UPL_WF_data_t *pwfData) {
 void QOR_UPL_WF_update_workflow_data(QOR_UPL_WF_data_t *pwfData) { take_line(pwfData); }
 
 void QOR_UPL_WF_forget_process(QOR_UPL_WF_data_t *pwfData) {
-  pwfData->tWFProcess = NULLTAG;
+  pwfData->tWFProcess = pwfData->tOwnTplOf = NULLTAG;
   pwfData->tRootTask = NULLTAG;
   QOR_FREE(pwfData->ptTargets);
   QOR_FREE(pwfData->ptReferences);
@@ -216,28 +216,37 @@ static int ask_process_template(tag_t tProcess, char *pszName, size_t uSize) {
 bool QOR_UPL_WF_refuse_other_template(QOR_UPL_WF_data_t *pwfData) {
   const char *pszLineTemplate = cell(wf_pos.WFProcessTpl);
   if (pwfData->tWFProcess == NULLTAG || pszLineTemplate[0] == '\0') return false;
-  char szOwn[QOR_UPL_WF_NAME_MAX + 1];
-  int iStatus = ask_process_template(pwfData->tWFProcess, szOwn, sizeof szOwn);
+  const char *pszOwn = pwfData->szOwnTpl;
+  int iStatus = 0;
+  if (pwfData->tOwnTplOf != pwfData->tWFProcess) {
+    iStatus = ask_process_template(pwfData->tWFProcess, pwfData->szOwnTpl,
+                                   sizeof pwfData->szOwnTpl);
+    pwfData->tOwnTplOf = iStatus == 0 ? pwfData->tWFProcess : NULLTAG;
+  }
   if (iStatus != 0) {
     WF_RECORD_CALL(iStatus, "Could not read the template of WF process '%s'!",
                    pwfData->szWFProcessName);
   } else {
-    if (std::strcmp(szOwn, pszLineTemplate) == 0) return false;
+    if (std::strcmp(pszOwn, pszLineTemplate) == 0) return false;
     char szText[WF_TEXT_SIZE + QOR_UPL_WF_NAME_MAX];
     std::snprintf(szText, sizeof szText,
                   "The WF process [%s] is found, made from template [%s]: the value of "
                   "WFProcessTpl is ignored!",
-                  pwfData->szWFProcessName, szOwn);
+                  pwfData->szWFProcessName, pszOwn);
     QOR_UPL_store_error(szText);
     add_note("VALUES IGNORED (WF PROCESS FOUND)");
     /* the rows of the line show the process as it is (the next line takes
     ** its own template again) */
-    qor_copy_text(pwfData->szWFProcessTpl, sizeof pwfData->szWFProcessTpl, szOwn);
-    QOR_UPL_store_column(QOR_UPL_COL_TYPE, szOwn, QOR_UPL_STORE_REPLACE);
+    qor_copy_text(pwfData->szWFProcessTpl, sizeof pwfData->szWFProcessTpl, pszOwn);
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszOwn, QOR_UPL_STORE_REPLACE);
   }
   /* the line may not change the process: the next line decides anew */
-  pwfData->iUpdateFailed = 1;
+  pwfData->iOtherTemplate = 1;
   return true;
+}
+
+bool QOR_UPL_WF_line_gives_process_nothing(const QOR_UPL_WF_data_t *pwfData) {
+  return pwfData->iUpdateFailed != 0 || pwfData->iOtherTemplate != 0;
 }
 
 int QOR_UPL_WF_get_wf_process(QOR_UPL_WF_data_t *pwfData) {
@@ -845,8 +854,8 @@ static void release_held_lines(wf_driver_t *pDriver, int iLine) {
 
 void QOR_UPL_WF_settle_line(wf_driver_t *pDriver) {
   QOR_UPL_WF_data_t *pwfData = &pDriver->wfData;
-  if (pwfData->iUpdateFailed != 0) {
-    pwfData->iUpdateFailed = 0;
+  if (QOR_UPL_WF_line_gives_process_nothing(pwfData)) {
+    pwfData->iUpdateFailed = pwfData->iOtherTemplate = 0;
     QOR_UPL_WF_forget_process(pwfData);
   }
   if (pwfData->iProcessPending != 0) {
@@ -1161,13 +1170,14 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
     ** gives no process anything: one that exists takes none of its objects,
     ** one still to be made is held back */
     bool bFailedLine =
-        (giLineRepeated != 0 && pwfData->tWFProcess != NULLTAG) || pwfData->iUpdateFailed != 0;
+        (giLineRepeated != 0 && pwfData->tWFProcess != NULLTAG) ||
+        QOR_UPL_WF_line_gives_process_nothing(pwfData);
     if (!bFailedLine && !QOR_UPL_WF_hold_back_failed_line(&sItemsDriver)) {
       pwfData->tAttachObject = tLineObject;
       QOR_UPL_WF_attach_object(pwfData);
       QOR_UPL_WF_initiate_wf(pwfData);
     }
-  } else if (pwfData->iUpdateFailed == 0) {
+  } else if (!QOR_UPL_WF_line_gives_process_nothing(pwfData)) {
     /* the search's own row says why; a repeated name says it here */
     if (!bSearch && pwfData->tWFProcess != NULLTAG && giReportMode == 0)
       QOR_UPL_store_column(QOR_UPL_COL_NOTES, "UPDATE WF PROCESS is OFF", QOR_UPL_STORE_LIST);

@@ -44,8 +44,10 @@ typedef struct QOR_UPL_WF_data_s {
   int iRefsAdded;                                /* references pending or attached */
   int iInitiated;                                /* 1 once this record's process was created */
   int iAttachObjectCount;                        /* entries of ptAttachObjects */
-  int iUpdateFailed; /* 1 when the line's update of the process failed, or the line was refused
-                     ** the process (another template): the next line decides anew */
+  int iUpdateFailed;     /* 1 when the line's update of the process failed: the next line
+                         ** decides anew */
+  int iOtherTemplate;    /* 1 when the line was refused the process (it names another
+                         ** template): the next line decides anew */
   int iMarkTakesMade; /* 1 while a mark of the line's work goes back with the line when it
                       ** fails, so that it takes a process the line made with it */
   int iLeftToMark;    /* 1 when the line's new process, whose details failed and whose delete
@@ -56,6 +58,8 @@ typedef struct QOR_UPL_WF_data_s {
   char szWFAttachType[QOR_UPL_WF_WORD_SIZE];   /* "REFERENCE", else targets */
   char szWFAttachObject[QOR_UPL_WF_WORD_SIZE]; /* "ITEM", else revisions */
   tag_t tWFProcess;                            /* the process; NULLTAG while none */
+  tag_t tOwnTplOf;                             /* the process szOwnTpl was read from */
+  char szOwnTpl[QOR_UPL_WF_NAME_MAX + 1];      /* its template, as the store holds it */
   tag_t tRootTask;                             /* its root task */
   tag_t tAttachObject;                         /* the object being attached */
   tag_t *ptAttachObjects;                      /* the folder contents of the line */
@@ -90,10 +94,15 @@ bool QOR_UPL_WF_refuse_details_not_held(const QOR_UPL_WF_data_t *pwfData);
 ** line whose WFProcessTpl cell names another template than the one it was
 ** made from: the line gets an error naming the column (note "VALUES
 ** IGNORED (WF PROCESS FOUND)"), the row's type becomes the process's own
-** template, and the line gives the process nothing (iUpdateFailed: the
+** template, and the line gives the process nothing (iOtherTemplate: the
 ** next line decides anew). A template that cannot be read is the line's
-** error too. True when refused; an empty cell asks for nothing. */
+** error too. The process's template is read once and kept with the record
+** for the lines that repeat its name. True when refused; an empty cell asks
+** for nothing. */
 bool QOR_UPL_WF_refuse_other_template(QOR_UPL_WF_data_t *pwfData);
+/* Whether the line gives the record's process nothing: its update failed
+** or it names another template than the process's own. */
+bool QOR_UPL_WF_line_gives_process_nothing(const QOR_UPL_WF_data_t *pwfData);
 /* The line's details on the record's process, with the row's words and the
 ** counts: 0, or the failure's status (the next line decides anew). */
 int QOR_UPL_WF_update_process(QOR_UPL_WF_data_t *pwfData);
