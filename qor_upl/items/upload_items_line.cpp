@@ -448,6 +448,23 @@ static void label_revision_row(QOR_UPL_item_data_t *pidItem) {
   QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
 }
 
+/* The revision row of a copy: a Save As's names the copy's revision (as
+** label_revision_row does on RevTag), a Revise's row of its own (not a
+** repeat's single row) is relabelled so. The lookup's word, of the
+** revision copied, gives way to what the line did to the copy's revision:
+** made with a Save As's new item (no word, as the first revision of a new
+** item), or made by a Revise ("REV CREATED"). Words of later steps, and a
+** repeated line's row, stay as they are. */
+static void label_copy_row(QOR_UPL_item_data_t *pidItem, int iCreateMode) {
+  const char *pszStatus = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_STATUS]);
+  bool bLookupWord =
+      std::strcmp(pszStatus, "REV FOUND") == 0 || std::strcmp(pszStatus, "REV EXISTS") == 0;
+  if (iCreateMode == 2 || bLookupWord) label_revision_row(pidItem);
+  if (bLookupWord)
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, iCreateMode == 1 ? "REV CREATED" : "",
+                         QOR_UPL_STORE_REPLACE);
+}
+
 /* Whether the update of the item (iUpdateItem) or of the revision
 ** (iUpdateRev) the line runs assigns the object PROJECT ASSIGN TO TYPE
 ** names to the line's project: the item's for ITEM, the revision's for
@@ -526,7 +543,8 @@ static int process_item_and_rev_steps(item_line_t *pil) {
       QOR_UPL_row_not_done_word(qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_STATUS]), "",
                                 szItemFailed, sizeof szItemFailed);
     pil->rowRev.bring_back();
-    label_revision_row(pidItem);
+    if (pil->bCopyMade) label_copy_row(pidItem, 2);
+    else label_revision_row(pidItem);
     if (szItemFailed[0] != '\0')
       QOR_UPL_store_column(QOR_UPL_COL_STATUS, szItemFailed, QOR_UPL_STORE_LIST);
   }
@@ -540,6 +558,7 @@ static int process_item_and_rev_steps(item_line_t *pil) {
   if (pco->CreateMode == 1) {
     pil->bCopyMade = true;
     sItemLogic.iCopyMode = 1;
+    if (pidItem->RevTag != NULLTAG) label_copy_row(pidItem, 1);
     if (refuse_values_of_copy(pil, 1)) return end_line_without_copy(pil);
   }
 

@@ -30,6 +30,15 @@ class ItemsCopyRows : public qor_test::UploadRun {
     MEM_free(revs);
     return found;
   }
+  /* A fresh store holding B-1/A (item named "Orig", revision "r"), and
+  ** the data file run on it in the items mode. */
+  void run_on_seeded_store(const std::string &data) {
+    fresh_store();
+    write("seed.txt", "!~ItemID~RevID~Name~RevName\nB-1~A~Orig~r\n");
+    ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+    write("data.txt", data);
+    ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+  }
   int rows_with(const std::string &word) {
     std::vector<std::string> rows = qor_test::result_rows(out);
     return (int)std::count_if(rows.begin(), rows.end(), [&](const std::string &row) {
@@ -70,11 +79,7 @@ TEST_F(ItemsCopyRows, ACopyIsCountedAsMadeNeverAsAnUpdateOfWhatItCopied) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    fresh_store();
-    write("seed.txt", "!~ItemID~RevID~Name~RevName\nB-1~A~Orig~r\n");
-    ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
-    write("data.txt", options + header + c.line + "\n");
-    ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+    ASSERT_NO_FATAL_FAILURE(run_on_seeded_store(options + header + c.line + "\n"));
     const std::vector<std::string> rows = qor_test::result_rows(out);
     ASSERT_FALSE(rows.empty()) << out;
     EXPECT_EQ(rows[0], c.item_row) << out;
@@ -97,6 +102,54 @@ TEST_F(ItemsCopyRows, ACopyIsCountedAsMadeNeverAsAnUpdateOfWhatItCopied) {
       ASSERT_NE(rev_of(c.copy_item, c.copy_rev), NULLTAG);
       EXPECT_EQ(qor_test::text_value(rev_of(c.copy_item, c.copy_rev), "object_name"), c.copy_name);
     }
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* The revision row of a line that copies names the copy's revision with
+** what the line did to it: a Save As's revision came with the new item
+** (no word, as the first revision of a new item), a Revise made it (REV
+** CREATED); a copy whose values fail is removed in that row, and the
+** revision copied, which the store holds as it was, is named in no row of
+** a removal. */
+TEST_F(ItemsCopyRows, TheRevisionRowOfACopyNamesTheCopy) {
+  const std::string options =
+      "CREATE ITEMS = ON\nCREATE REVS = ON\nUPDATE ITEMS = ON\nUPDATE REVS = ON\n";
+  const std::string header = "!~ItemID~RevID~NewItemID~NewRevID~RevName~Owner\n";
+  const std::string too_long(140, 'N');
+  const struct {
+    const char *what;
+    std::string line;
+    std::vector<std::string> rows;
+    bool repeated;
+  } cases[] = {
+      {"Save As", "B-1~A~C-1~A~rc~",
+       {"Item B-1 ITEM FOUND - New Item [C-1/A]", "ItemRevision C-1 / A - (Current SeqID 1)"},
+       false},
+      {"Save As, the copy's owner unknown", "B-1~A~C-1~A~rc~nobody",
+       {"Item B-1 ITEM FOUND, ITEM Errors - New Item [C-1/A] (Errno 1)",
+        "ItemRevision C-1 / A REV Errors, ITEM REMOVED - (Current SeqID 1) (Errno 2)"},
+       true},
+      {"Revise", "B-1~A~B-1~B~rb~",
+       {"Item B-1 ITEM FOUND, ITEM UPDATED -",
+        "ItemRevision B-1 / B REV CREATED - (Current SeqID 1), New Rev [B]"},
+       false},
+      {"Revise, the new revision's name too long", "B-1~A~B-1~B~" + too_long + "~",
+       {"Item B-1 ITEM FOUND, ITEM UPDATED -",
+        "ItemRevision B-1 / B REV CREATED, REV Errors, REV REMOVED - (Current SeqID 1), New Rev "
+        "[B] (Errno 2)",
+        "Item B-1 UPDATE UNDONE -"},
+       true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(run_on_seeded_store(options + header + c.line + "\n"));
+    EXPECT_EQ(qor_test::result_rows(out), c.rows) << out;
+    EXPECT_EQ(read("data.rep"), c.repeated ? header + c.line + "\n" : "") << out;
+    read_store();
+    EXPECT_EQ(qor_test::text_value(rev_of("B-1", "A"), "object_name"), "r");
+    EXPECT_EQ(rev_of("B-1", "B") != NULLTAG, c.what == std::string("Revise"));
+    EXPECT_EQ(qor_test::item_of_id("C-1") != NULLTAG, c.what == std::string("Save As"));
     ITK_exit_module(TRUE);
   }
 }

@@ -764,7 +764,8 @@ TEST_F(SearchByNameUpload, ANewRevisionIdIsCarriedIntoItsFormAndViewNames) {
   const std::string separators = "ITEM REV ID SEPARATOR LIST = /\n";
   const char *runs[][3] = {
       {"plain.txt", "!~ItemID~RevID~NewRevID\nP-1~A~B\n", "-m=UPDATE_FULL"},
-      {"search.txt", "SEARCH FOR ITEMS BY = NAME:Name\n!~ItemID~RevID~Name~NewRevID\nX~A~Sought~B\n",
+      {"search.txt",
+       "SEARCH FOR ITEMS BY = NAME:Name\n!~ItemID~RevID~Name~NewRevID\nX~A~Sought~B\n",
        "-m=UPDATE_FULL"},
       {"made.txt",
        "SEARCH FOR ITEMS BY = NAME:Name\nCREATE ITEMS = ON\nCREATE REVS = OFF\nUPDATE REVS = ON\n"
