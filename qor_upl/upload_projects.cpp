@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "folders/upload_folders_engine.h"
 #include "items/upload_items_engine.h"
 #include "projects/upload_projects_internal.h"
 #include "qor_trace.h"
@@ -213,11 +214,13 @@ static void project_team_step(QOR_UPL_project_data_t *ppdProject, int iProjCreat
 
 /* A line without an ItemID value has no item or revision to assign: the
 ** revision id and the item and revision values it gives (plain and colon
-** columns) are taken by no step, an error of the line naming them in a row
-** of its own under the project's, "NO ITEM ID!". */
+** columns), and the folder cells that only a new item takes, are taken by
+** no step, an error of the line naming them in a row of its own under the
+** project's, "NO ITEM ID!". */
 static void refuse_item_values_without_item(void) {
   std::vector<int> viIgnored = QOR_UPL_ITEMS_values_without_item();
   if (rev_pos.ID > 0 && gaszFields[rev_pos.ID][0] != '\0') viIgnored.push_back(rev_pos.ID);
+  for (int iPosition : QOR_UPL_FL_given_folder_cells(true)) viIgnored.push_back(iPosition);
   if (viIgnored.empty()) return;
   QOR_UPL_clear_line();
   gpolOutputLine->iIndent++;

@@ -373,14 +373,19 @@ static bool context_takes_product(void) {
 
 /* The objects of the sources after the one that decides would be attached
 ** to no process, and so would the item's and revision's values of a line
-** whose objects are no item (a context, a folder's contents, or none): the
-** line is refused before anything of it is done, an error naming their
-** columns. True when refused. */
+** whose objects are no item (a context, a folder's contents, or none), and
+** its folder cells, which only a new item takes (the type of a folder's
+** contents excepted): the line is refused before anything of it is done,
+** an error naming their columns. True when refused. */
 static bool refuse_sources_not_taken(void) {
   const wf_source_t *pSource = line_source();
   std::vector<int> viIgnored;
-  if (pSource == nullptr || pSource->pfnColumn == cc_column || pSource->pfnColumn == folder_column)
+  if (pSource == nullptr || pSource->pfnColumn == cc_column ||
+      pSource->pfnColumn == folder_column) {
     viIgnored = QOR_UPL_ITEMS_values_without_item();
+    const bool bContents = pSource != nullptr && pSource->pfnColumn == folder_column;
+    for (int iPosition : QOR_UPL_FL_given_folder_cells(!bContents)) viIgnored.push_back(iPosition);
+  }
   if (pSource == nullptr) {
     if (viIgnored.empty()) return false;
     QOR_UPL_refuse_values_of_no_object(std::move(viIgnored));

@@ -27,6 +27,7 @@
 #define UPLOAD_FOLDERS_ENGINE_H
 
 #include <string>
+#include <vector>
 
 #include "velmora/types.h"
 
@@ -67,6 +68,10 @@ bool QOR_UPL_FL_folder_cell_holds(tag_t tObject);
 ** value of <column> is ignored!" and the word FOLDER IGNORED in the status
 ** column of the current row (not written). */
 void QOR_UPL_FL_refuse_folder_cell(const char *pszWhat, const char *pszName, const char *pszHow);
+/* The positions of the line's given folder cells: its Folder (else
+** FolderPath) cell, its FolderDesc cell and, with bType, its FolderType
+** cell (a folder contents lookup reads the type itself). */
+std::vector<int> QOR_UPL_FL_given_folder_cells(bool bType);
 /* The FolderType and FolderDesc cells a line that files nothing leaves
 ** unused, their column names joined by ", " ("" none): without a Folder
 ** cell every one given; beside one, a FolderDesc the named folder does not

@@ -310,6 +310,14 @@ void QOR_UPL_FL_refuse_folder_cell(const char *pszWhat, const char *pszName, con
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FOLDER IGNORED", QOR_UPL_STORE_LIST);
 }
 
+std::vector<int> QOR_UPL_FL_given_folder_cells(bool bType) {
+  std::vector<int> viGiven;
+  if (QOR_UPL_FL_given_folder_column() != 0) viGiven.push_back(QOR_UPL_FL_given_folder_column());
+  for (int iPosition : {bType ? folder_pos.FolderType : 0, folder_pos.FolderDesc})
+    if (!qor_is_empty(cell_of(iPosition))) viGiven.push_back(iPosition);
+  return viGiven;
+}
+
 std::string QOR_UPL_FL_folder_values_not_taken(void) {
   std::vector<int> viIgnored;
   if (QOR_UPL_FL_given_folder_column() == 0) {

@@ -327,3 +327,47 @@ TEST_F(FolderCellUpload, MfgFolderCellsThatNoProcessOrContextTakes) {
   EXPECT_EQ(folder_contents(fx[0]),
             (std::vector<tag_t>{item_of_id("EX-PR-1"), objects_named("Press", "CCObject").at(0)}));
 }
+
+/* Only a new item goes into the line's folder in the projects and workflow
+** modes: a line that names no item (a project alone, a process of a
+** collaboration context, of a folder's contents, or of nothing) takes no
+** folder cell (the type of a contents folder excepted, which its lookup
+** reads). The line is refused before anything of it is kept, an error
+** naming the columns, and repeated; no folder is made. */
+TEST_F(FolderCellUpload, FolderCellsOfALineWithoutAnItemAreRefused) {
+  const std::string none = "No object of the line is of their kind: the values of ";
+  struct {
+    const char *mode;
+    std::string options, header, line, error;
+  } const cases[] = {
+      {"PROJECTS", "CREATE PROJECTS = ON\n",
+       "!~ProjID~ProjName~ProjMemberGroup~ProjAdminUser~ItemID~Folder~FolderDesc\n",
+       "PR-1~Hatch~dba~admin~~FX~x\n", none + "Folder, FolderDesc are ignored!"},
+      {"PROJECTS", "CREATE PROJECTS = ON\n",
+       "!~ProjID~ProjName~ProjMemberGroup~ProjAdminUser~ItemID~FolderType\n",
+       "PR-2~Frame~dba~admin~~Folder\n", none + "FolderType are ignored!"},
+      {"WORKFLOW", "", "!~WFProcessName~WFProcessTpl~ItemID~Folder~FolderDesc\n",
+       "Loose review~BasicReview~~FX~x\n", none + "Folder, FolderDesc are ignored!"},
+      {"WORKFLOW", "", "!~WFProcessName~WFProcessTpl~CCName~FolderType\n",
+       "Hub review~BasicReview~Hub~Folder\n",
+       "The line's CCName names what is attached: the values of FolderType are ignored!"},
+      {"WORKFLOW", "TOP FOLDER = Imports\n",
+       "!~WFProcessName~WFProcessTpl~FolderContents~FolderType~FolderDesc\n",
+       "Box review~BasicReview~Bins~Folder~x\n",
+       "The line's FolderContents names what is attached: the values of FolderDesc are ignored!"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("data.txt", c.options + c.header + c.line);
+    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
+    EXPECT_EQ(read("data.rep"), c.header + c.line) << out;
+    EXPECT_EQ(count_of(read("data.log"), c.error), 1u) << read("data.log");
+    EXPECT_TRUE(contains(out, "Finished with [1] error(s)!")) << out;
+    EXPECT_FALSE(contains(out, "WF PROCESS CREATED")) << out;
+    /* a project the refused line made goes again */
+    EXPECT_EQ(count_of(out, "PROJ REMOVED"), std::string(c.mode) == "PROJECTS" ? 1u : 0u) << out;
+  }
+  read_store();
+  EXPECT_TRUE(objects_named("FX", "Folder").empty());
+  EXPECT_TRUE(objects_named("Hub", "").empty());
+}
