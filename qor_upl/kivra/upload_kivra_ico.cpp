@@ -590,6 +590,16 @@ int QOR_UPL_kivra_delete_ico(QOR_UPL_kivra_data_t *picsdKivra) {
     return iStatus;
   }
   QOR_drop_errors_since(iMark); /* the lookups' failures are traced only */
+  /* an IcoID cell names the ICO the line deletes: another one's is refused */
+  bool bOtherId = false;
+  iStatus = ico_of_other_id(tObject, &bOtherId);
+  if (iStatus != 0 || bOtherId) {
+    set_status("ICO DELETE FAILED");
+    if (bOtherId) QOR_UPL_refuse_values_of_no_object({kivra_pos.IcoID});
+    giKivraICODeletedFailed++;
+    QOR_TRACE_LEAVE("QOR_UPL_kivra_delete_ico( IcoID of another ICO )");
+    return iStatus != 0 ? iStatus : -1;
+  }
   tag_t tWso = NULLTAG;
   if (QOR_CALL(ICS_ask_classified_wsobject(tObject, &tWso)) != 0) {
     tWso = NULLTAG;

@@ -1133,3 +1133,35 @@ TEST_F(KivraUpload, AnIcoPuidOfAnotherItemIsRefused) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* A DELETE by PUID whose IcoID cell names another ICO than the PUID's is
+** refused (its IcoID value ignored, counted as a failed delete, the line
+** repeated) and the ICO stays; the ICO's own id, or none, deletes it. */
+TEST_F(KivraUpload, ADeleteNamingAnotherIcoIdIsRefused) {
+  ASSERT_EQ(kivra("add.txt", "!~ItemID~RevID~IcsClassID~IcsAttr:1000\nP-40~A~C100~a\nP-41~A~C100~b\n"),
+            0)
+      << out << err;
+  read_store();
+  const std::string first = puid_of(icos_of(item_of("P-40")).at(0)),
+                    second = puid_of(icos_of(item_of("P-41")).at(0));
+  ITK_exit_module(TRUE);
+
+  const std::string header = "!~IcoPUID~IcoID~IcsClassID\n";
+  const std::string refused = first + "~P-41~DELETE\n";
+  ASSERT_EQ(kivra("delete.txt", header + refused + first + "~P-40~DELETE\n" + second + "~~DELETE\n"),
+            0)
+      << out << err;
+  EXPECT_TRUE(contains(read("delete.log"),
+                       "No object of the line is of their kind: the values of IcoID are ignored!"))
+      << read("delete.log");
+  EXPECT_EQ(count_of(out, "ICO DELETE FAILED"), 1u) << out;
+  EXPECT_EQ(count_of(out, "ICO DELETED"), 2u) << out;
+  EXPECT_TRUE(contains(out, summary("KivraICO", "DELETED", "Successfully: [2], \tFailed: [1]")))
+      << out;
+  EXPECT_EQ(read("delete.rep"), header + refused);
+
+  read_store();
+  EXPECT_TRUE(icos_of(item_of("P-40")).empty());
+  EXPECT_TRUE(icos_of(item_of("P-41")).empty());
+  EXPECT_TRUE(stored_icos().empty());
+}
