@@ -16,14 +16,16 @@
 ** each set up on its first use and emptied before every search (its list
 ** and what it searched under and for), so that what an earlier line (or
 ** parent) found is never used again, and the colon columns a line's
-** objects are held to with the searches' key columns and which of them
-** name a relation class, settled by the header check. init_relations
+** objects are held to with the searches' key columns, settled by the
+** header check, and which of them the relations of each type a line
+** writes take, settled the first time the type is met. init_relations
 ** resets it at the start of a run. Rows, errors and counters go through run
 ** control and the link primitives.
 */
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,10 +58,10 @@ typedef struct rel_mode_state_s {
   ** searches'), settled at the header */
   int aiHeldColon[QOR_UPL_MAX_FIELDS]; /* indexes in gplColonFieldsList */
   int iHeldColon;
-  /* whether the code of aiHeldColon[i] names a relation class (the
-  ** standard one, one below it, or in brackets a class above one),
-  ** settled at the header: the classes do not change within a run */
-  bool abHeldNamesRelationClass[QOR_UPL_MAX_FIELDS];
+  /* by the name of each relation type a line of the run wrote, which held
+  ** columns (by their index in aiHeldColon) its relations take, settled
+  ** the first time: types and classes do not change within a run */
+  std::map<std::string, std::vector<bool>> mHeldOfRelation;
   /* the key columns the parent's and the child's item searches read
   ** (QOR_UPL_ITEMS_search_key_columns), settled at the header */
   std::vector<int> viSearchKeys;
@@ -197,8 +199,6 @@ int QOR_UPL_REL_refuse_values_not_held(const QOR_UPL_OBJ_gen_obj_data_t *pgen, i
 /* ---- colon columns no object of the line takes ---- */
 
 /* The class every relation is an instance of, or of a class below it. */
-static const char kszRelationClass[] = "ZanoRelation";
-
 /* Marks, by position, the colon columns that belong to the object under
 ** the code (by the code, the object's type or class, or a class above). */
 static void mark_columns_of(const char *pszCode, tag_t tObject, std::vector<bool> *pvTaken) {
@@ -244,28 +244,45 @@ static void mark_columns_of_record(const QOR_UPL_OBJ_gen_obj_data_t *pgen, int i
   }
 }
 
-/* Whether a colon column's code names a relation class: the standard one
-** or one below it, or in brackets a class above one. A store look-up:
-** settled once per run, at the header (QOR_UPL_REL_settle_held_columns). */
-static bool code_names_relation_class(const char *pszCode) {
+/* Whether a colon column's code names the relations of a type as the
+** general properties match them: the type's name or their class, or in
+** brackets a class their class is or is below. A relation is no
+** workspace object and has no type name of its own. */
+static bool code_names_relations_of(const char *pszCode, const char *pszTypeName,
+                                    const char *pszClass) {
   size_t iLength = std::strlen(pszCode);
-  if (pszCode[0] == '(' && iLength > 2) {
-    std::string sClass(pszCode + 1, iLength - 2);
-    return QOR_UPL_is_descended_from_class(kszRelationClass, sClass.c_str()) ||
-           QOR_UPL_is_descended_from_class(sClass.c_str(), kszRelationClass);
+  if (pszCode[0] == '(') {
+    std::string sClass = iLength > 2 ? std::string(pszCode + 1, iLength - 2) : std::string();
+    return !sClass.empty() && QOR_UPL_is_descended_from_class(pszClass, sClass.c_str()) != 0;
   }
-  return QOR_UPL_is_descended_from_class(pszCode, kszRelationClass) != 0;
+  return std::strcmp(pszCode, pszTypeName) == 0 || std::strcmp(pszCode, pszClass) == 0;
 }
 
-/* Whether the held colon column (its index in s_relMode.aiHeldColon) may
-** name the relation a line makes or finds: its code is the name of one of
-** the line's relation types, or names a relation class. */
-static bool held_column_names_relation(int iHeld, const std::vector<std::string> &vsNames) {
+/* Which held columns the relations of the named type take, settled the
+** first time the run meets the name (a store look-up of the type and of
+** the class the paste makes its relations in). */
+static const std::vector<bool> &held_columns_of_relation(const std::string &sName) {
+  auto found = s_relMode.mHeldOfRelation.find(sName);
+  if (found != s_relMode.mHeldOfRelation.end()) return found->second;
+  tag_t tRelType = NULLTAG;
+  QOR_REL_find_relation_type(sName.c_str(), &tRelType);
+  char szClass[VXTYPE_name_size_c + 1] = "";
+  QOR_UPL_REL_class_of_relation_type(tRelType, szClass, sizeof szClass);
   const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
-  const char *pszCode = pacfFields[s_relMode.aiHeldColon[iHeld]].obj_type_code;
+  std::vector<bool> vHeld(s_relMode.iHeldColon, false);
+  for (int i = 0; i < s_relMode.iHeldColon; i++)
+    vHeld[i] = code_names_relations_of(pacfFields[s_relMode.aiHeldColon[i]].obj_type_code,
+                                       sName.c_str(), szClass);
+  return s_relMode.mHeldOfRelation.emplace(sName, std::move(vHeld)).first->second;
+}
+
+/* Whether the held colon column (its index in s_relMode.aiHeldColon)
+** belongs to the relation a line makes or finds under one of the named
+** relation types. */
+static bool held_column_names_relation(int iHeld, const std::vector<std::string> &vsNames) {
   for (const std::string &sName : vsNames)
-    if (!sName.empty() && sName == pszCode) return true;
-  return s_relMode.abHeldNamesRelationClass[iHeld];
+    if (!sName.empty() && held_columns_of_relation(sName)[iHeld]) return true;
+  return false;
 }
 
 /* The name of the relation a move pastes its children again under when the
@@ -495,23 +512,22 @@ void QOR_UPL_REL_reset_mode_state(void) {
   s_relMode.bPasteChildrenReady = s_relMode.bCutChildrenReady = false;
   s_relMode.iHeldColon = 0;
   s_relMode.viSearchKeys.clear();
+  s_relMode.mHeldOfRelation.clear();
 }
 
 /* A key column that no search reads (one of the relation, or of an item
 ** without PARENT or CHILD) is held like any other colon column. The
-** searches' key columns are kept for the refusals of found objects, and
-** which held column names a relation class for the relation's columns. */
+** searches' key columns are kept for the refusals of found objects. */
 void QOR_UPL_REL_settle_held_columns(void) {
   const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
   s_relMode.viSearchKeys = QOR_UPL_ITEMS_search_key_columns();
   const std::vector<int> &viSearchKeys = s_relMode.viSearchKeys;
   s_relMode.iHeldColon = 0;
+  s_relMode.mHeldOfRelation.clear();
   for (int i = 0; i < gplColonFieldsList.count && s_relMode.iHeldColon < QOR_UPL_MAX_FIELDS; i++) {
     if (std::find(viSearchKeys.begin(), viSearchKeys.end(), pacfFields[i].pos) !=
         viSearchKeys.end())
       continue;
-    s_relMode.abHeldNamesRelationClass[s_relMode.iHeldColon] =
-        code_names_relation_class(pacfFields[i].obj_type_code);
     s_relMode.aiHeldColon[s_relMode.iHeldColon++] = i;
   }
 }

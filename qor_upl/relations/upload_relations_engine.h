@@ -153,6 +153,12 @@ int QOR_UPL_REL_paste_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, ch
 ** type, else the standard relation class) with the class's POM DEFAULT
 ** ATTRS FOR CLASS values; no row, no count. 0 or the failing status. */
 int QOR_UPL_REL_create_grm_with_pom(tag_t tParent, tag_t tChild, tag_t tRelType, tag_t *ptRelation);
+/* The class of the relations the paste makes of the type, into pszClass
+** (iSize bytes): with RELATION ORVEN OVERRIDE the class
+** QOR_UPL_REL_create_grm_with_pom makes them in, else the type's class
+** when it is the standard relation class or below it; otherwise (and for
+** NULLTAG) the standard relation class. */
+void QOR_UPL_REL_class_of_relation_type(tag_t tRelType, char *pszClass, size_t iSize);
 /* Appends the child to the folder's contents under the folder's lock
 ** ("PASTED TO FOLDER" / "ALREADY IN FOLDER" / "FOLDER PASTE FAILED"). 0,
 ** or -1 on failure. */

@@ -47,6 +47,8 @@
 #define QOR_UPL_REL_FOLDER_END 99999
 /* Most characters of a relation class name. */
 #define QOR_UPL_REL_CLASS_SIZE (VXTYPE_name_size_c + 1)
+/* The class of every relation that no class of its own is made for. */
+static const char kszStandardRelationClass[] = "ZanoRelation";
 
 /* ---- outcomes of the link primitives ---- */
 
@@ -388,24 +390,51 @@ static const char *relation_on_class(void) {
   return pfp->pszOnClassName;
 }
 
-/* The class of a relation type: the ON_CLASS class, else the type's name
-** when it names a persistent class. Decided again whenever the type
-** differs from the last one, so that a line whose relation type differs
-** from the previous line's never gets that line's class. */
-static void decide_relation_class(tag_t tRelType) {
-  srcRelClass.tDecidedRelType = tRelType;
+/* The class a relation of the type is made in through the persistent
+** object layer: the ON_CLASS class, else the type's name when it names a
+** persistent class. Into pszClass; false when it is the standard class. */
+static bool pom_relation_class(tag_t tRelType, char *pszClass, size_t iSize) {
   const char *pszOnClass = relation_on_class();
   if (pszOnClass != nullptr) {
     QOR_TRACE("ON_CLASS = [%s]\n", pszOnClass);
-    qor_copy_text(srcRelClass.szRelClass, sizeof srcRelClass.szRelClass, pszOnClass);
-    srcRelClass.iIsClass = 1;
+    qor_copy_text(pszClass, iSize, pszOnClass);
+    return true;
+  }
+  char szTypeName[VXTYPE_name_size_c + 1] = "";
+  QOR_CALL(VXTYPE_ask_name(tRelType, szTypeName));
+  qor_copy_text(pszClass, iSize, szTypeName);
+  logical lExists = FALSE;
+  if (pszClass[0] != '\0') QOR_CALL(POM_does_class_exist(pszClass, &lExists));
+  return lExists != FALSE;
+}
+
+/* The class of a relation type (pom_relation_class). Decided again
+** whenever the type differs from the last one, so that a line whose
+** relation type differs from the previous line's never gets that line's
+** class. */
+static void decide_relation_class(tag_t tRelType) {
+  srcRelClass.tDecidedRelType = tRelType;
+  srcRelClass.iIsClass =
+      pom_relation_class(tRelType, srcRelClass.szRelClass, sizeof srcRelClass.szRelClass) ? 1 : 0;
+}
+
+void QOR_UPL_REL_class_of_relation_type(tag_t tRelType, char *pszClass, size_t iSize) {
+  qor_copy_text(pszClass, iSize, kszStandardRelationClass);
+  if (tRelType == NULLTAG) return;
+  if (giRelOrvenOverride) {
+    char szClass[QOR_UPL_REL_CLASS_SIZE] = "";
+    if (pom_relation_class(tRelType, szClass, sizeof szClass))
+      qor_copy_text(pszClass, iSize, szClass);
     return;
   }
-  QOR_CALL(VXTYPE_ask_name(tRelType, srcRelClass.szRelClass));
-  logical lExists = FALSE;
-  if (srcRelClass.szRelClass[0] != '\0')
-    QOR_CALL(POM_does_class_exist(srcRelClass.szRelClass, &lExists));
-  srcRelClass.iIsClass = lExists ? 1 : 0;
+  /* a type stored in no relation class makes standard relations: quiet */
+  char *pszTypeClass = nullptr;
+  int iMark = QOR_error_mark();
+  if (QOR_CALL(VXTYPE_ask_class_name(tRelType, &pszTypeClass)) == 0 &&
+      QOR_UPL_is_descended_from_class(pszTypeClass, kszStandardRelationClass))
+    qor_copy_text(pszClass, iSize, pszTypeClass);
+  QOR_drop_errors_since(iMark);
+  QOR_FREE(pszTypeClass);
 }
 
 /* A new relation type: the relation made last is unloaded, and the record

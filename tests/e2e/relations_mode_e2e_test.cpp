@@ -1092,7 +1092,8 @@ TEST_F(RelationsUpload, AFoundItemOfAnotherTypeThanTheLineNamesRefusesTheLine) {
 ** the relation it moves the child to, from an item or a folder alike),
 ** would be ignored: the line is refused naming it, and nothing is pasted or
 ** cut; a key column of the relation too, which is made before it is given
-** the line's values. So is a revision's column (its description, name,
+** the line's values, and a column of another relation class than the
+** relation's own (or, in brackets, one its class is below). So is a revision's column (its description, name,
 ** status, sequence, master form) on a line that uses items and no
 ** revision, and a search cell the
 ** line's search does not use: a name when the line gives no type to search
@@ -1116,6 +1117,8 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
   ASSERT_EQ(AOM_save(box), 0);
   ITK_exit_module(TRUE);
   const char *not_searched = "No search of the workspace";
+  const char *const kRelationClasses =
+      "!~ItemID~ChildID~RelationName~ZanoRelation:approver~(Approval):approver";
   const char *not_related = "No search of the objects related to the item";
   const struct {
     const char *header, *line, *ignored; /* ignored: "" when the line pastes */
@@ -1183,6 +1186,14 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
       ** which holds the line's value */
       {"!~ParentType~ParentName~ChildID~NewRelation~Approval:approver",
        "Folder~Box~C-6~Approval~dave", ""},
+      /* a relation takes a column by its type's name, its class, or in
+      ** brackets a class its class is or is below: not by another relation
+      ** class, above its class or below it */
+      {kRelationClasses, "P-1~C-1~Approval~c~", "ZanoRelation:approver"},
+      {kRelationClasses, "P-1~C-3~ZANO_specification~~d", "(Approval):approver"},
+      {"!~ItemID~ChildID~RelationName~Approval:approver", "P-1~C-3~ZANO_specification~f",
+       "Approval:approver"},
+      {kRelationClasses, "P-1~C-5~Approval~~e", ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
@@ -1206,7 +1217,7 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
   read_store();
   EXPECT_EQ(related("P-1", "ZANO_specification"), "C-2,C-4,C-8,C-9/A,C-7,C-6");
   EXPECT_EQ(related("P-1", "ZANO_reference"), "");
-  EXPECT_EQ(related("P-1", "Approval"), "");
+  EXPECT_EQ(related("P-1", "Approval"), "C-5");
   EXPECT_EQ(related("C-2", "ZANO_specification"), "C-5");
   EXPECT_EQ(related("C-3", "ZANO_specification"), "C-2");
   EXPECT_EQ(contents(box), "");
@@ -1216,6 +1227,10 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
   ASSERT_EQ(GRM_find_relation(box, item_of_id("C-6"), approval, &moved), 0);
   ASSERT_NE(moved, NULLTAG);
   EXPECT_EQ(text_value(moved, "approver"), "dave");
+  tag_t approved = NULLTAG;
+  ASSERT_EQ(GRM_find_relation(item_of_id("P-1"), item_of_id("C-5"), approval, &approved), 0);
+  ASSERT_NE(approved, NULLTAG);
+  EXPECT_EQ(text_value(approved, "approver"), "e");
 }
 
 /* A parent or child whose type and name are looked for below the item of

@@ -92,6 +92,17 @@ int VXTYPE_ask_name(tag_t type, char name[VXTYPE_name_size_c + 1]) {
   return copy_to_buffer(text, name, VXTYPE_name_size_c + 1) ? 0 : store_fail(VM_value_too_long);
 }
 
+int VXTYPE_ask_class_name(tag_t type, char **class_name) {
+  if (class_name != nullptr) *class_name = nullptr;
+  if (int status = need_store()) return status;
+  if (class_name == nullptr) return store_fail(VM_invalid_argument);
+  if (!is_business_type(type)) return store_fail(VM_invalid_tag);
+  const StoreClass *storage = store_class(store_find_class(type_text(type, "storage_class").c_str()));
+  if (storage == nullptr) return store_fail(VM_no_such_class);
+  *class_name = mem_text(storage->name);
+  return 0;
+}
+
 int VXTYPE_construct_create_input(tag_t type, tag_t *create_input) {
   if (create_input) *create_input = NULLTAG;
   if (int status = need_store()) return status;

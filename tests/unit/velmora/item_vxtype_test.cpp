@@ -143,6 +143,32 @@ TEST_F(StoreFixture, TypesAreFoundByNameWithinAClass) {
   EXPECT_EQ(form_type, nullptr);
 }
 
+/* A type tells the class its objects are stored in, which need not be named
+** like the type; anything but a type is refused. */
+TEST_F(StoreFixture, ATypeTellsTheClassItsObjectsAreStoredIn) {
+  ASSERT_EQ(login(), 0);
+  const struct {
+    const char *type, *class_name;
+  } cases[] = {
+      {"Item", "Item"},
+      {"Design", "Item"},
+      {"Design Revision", "ItemRevision"},
+      {"DesignMaster", "ItemMaster"},
+      {"ZANO_specification", "ZanoRelation"},
+  };
+  for (const auto &c : cases) {
+    char *class_name = nullptr;
+    ASSERT_EQ(VXTYPE_ask_class_name(type_of(c.type), &class_name), 0) << c.type;
+    ASSERT_NE(class_name, nullptr) << c.type;
+    EXPECT_STREQ(class_name, c.class_name) << c.type;
+    MEM_free(class_name);
+  }
+  char *class_name = nullptr;
+  EXPECT_EQ(VXTYPE_ask_class_name(NULLTAG, &class_name), VM_invalid_tag);
+  EXPECT_EQ(class_name, nullptr);
+  EXPECT_EQ(VXTYPE_ask_class_name(type_of("Item"), nullptr), VM_invalid_argument);
+}
+
 TEST_F(StoreFixture, CompoundCreateMakesTheSetAndOneSaveStoresIt) {
   ASSERT_EQ(login(), 0);
   ItemInputs in = item_inputs("Design", "Design Revision", "1000", "A", "Bracket");

@@ -26,6 +26,10 @@
 int VXTYPE_find_type(const char *type_name, const char *class_name, tag_t *type);
 /* The type's name (at most 32 characters). */
 int VXTYPE_ask_name(tag_t type, char name[VXTYPE_name_size_c + 1]);
+/* The name of the class the type's objects are stored in; a MEM text.
+** VM_invalid_tag for anything but a type, VM_no_such_class when the type
+** names no class the store knows. */
+int VXTYPE_ask_class_name(tag_t type, char **class_name);
 /* A new create input of the session for the type. */
 int VXTYPE_construct_create_input(tag_t type, tag_t *create_input);
 /* Sets the n display texts of a property (an attribute of the type's class
