@@ -20,6 +20,7 @@
 
 #include "files/upload_files_engine.h"
 #include "folders/upload_folders_engine.h"
+#include "forms/upload_forms_engine.h"
 #include "items/upload_items_internal.h"
 #include "qor_lib_lists.h"
 #include "qor_lib_strings.h"
@@ -537,20 +538,46 @@ void QOR_UPL_ITEMS_stop_at_columns_search_skips(const char *pszMode) {
   QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode, sWhy.c_str());
 }
 
-/* A line whose Status cell can name no status (the error is recorded) is
-** refused before its item is looked up, so that it makes no item or
-** revision that the line fed back would find and leave without its status.
-** The line's ids are not kept as the previous line's: the next line is
-** compared with the line before this one. */
-static void refuse_status_too_long(const QOR_UPL_create_options_t *pco) {
+/* The row of a line refused before its item is looked up: the item's id
+** as the line gives it, and the status word. Not written. */
+static void store_refused_line_row(const QOR_UPL_create_options_t *pco, const char *pszWord) {
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Item", QOR_UPL_STORE_REPLACE);
   if (pco->ItemIDField > 0) {
     char szName[QOR_UPL_ITEM_TEXT_SIZE];
     qor_copy_text(szName, sizeof szName, gaszFields[pco->ItemIDField]);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, szName, QOR_UPL_STORE_REPLACE);
   }
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "VALUE TOO LONG", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_REPLACE);
+}
+
+/* A line whose Status cell can name no status (the error is recorded) is
+** refused before its item is looked up, so that it makes no item or
+** revision that the line fed back would find and leave without its status.
+** The line's ids are not kept as the previous line's: the next line is
+** compared with the line before this one. */
+static void refuse_status_too_long(const QOR_UPL_create_options_t *pco) {
+  store_refused_line_row(pco, "VALUE TOO LONG");
   QOR_UPL_write_line();
+}
+
+/* The columns that name the object of another mode (a BOM line's child, a
+** dataset or its file, a form): the items mode's lines make and update
+** items and revisions only, so no step of theirs reads them. */
+static const int *const sapiOtherModesColumns[] = {&fld_pos.ChildID, &file_pos.DsetName,
+                                                   &file_pos.File, &form_pos.FormName};
+
+/* A line that gives values in those columns is refused before its item is
+** looked up, in a row of its own naming them: they would be ignored. Its
+** ids are not kept as the previous line's. 1 then, else 0. */
+static int refuse_values_of_other_modes(const QOR_UPL_create_options_t *pco) {
+  std::vector<int> viGiven;
+  for (const int *piColumn : sapiOtherModesColumns)
+    if (*piColumn > 0 && gaszFields[*piColumn][0] != '\0') viGiven.push_back(*piColumn);
+  if (viGiven.empty()) return 0;
+  store_refused_line_row(pco, "NOTHING DONE");
+  QOR_UPL_refuse_values_of_no_object(std::move(viGiven));
+  QOR_UPL_write_line();
+  return 1;
 }
 
 /* Revision values on a line whose item was found or made but that asks for
@@ -600,6 +627,10 @@ int create_item_no_bom(void) {
   if (QOR_STATUS_line_status_too_long()) {
     refuse_status_too_long(&pifd->coOptions);
     QOR_TRACE_LEAVE("create_item_no_bom( status too long )");
+    return 1;
+  }
+  if (refuse_values_of_other_modes(&pifd->coOptions)) {
+    QOR_TRACE_LEAVE("create_item_no_bom( values of another mode's object )");
     return 1;
   }
   int iResult = 0;
