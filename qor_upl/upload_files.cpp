@@ -418,6 +418,9 @@ int create_files(void) {
       QOR_UPL_FILES_get_parent_object(&sidItem, &request);
       bParentMissing = QOR_UPL_FILES_refuse_missing_parent(&request) != 0;
     }
+  } else {
+    /* a dataset without a parent takes none of the item values the line gives */
+    bParentMissing = QOR_UPL_ITEMS_refuse_values_without_item() != 0;
   }
   if (!bParentMissing) {
     if (request.tParent != NULLTAG) gpolOutputLine->iIndent++;

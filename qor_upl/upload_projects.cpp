@@ -39,7 +39,6 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_module_settings.h"
 #include "qor_upl_output.h"
-#include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
 
@@ -212,25 +211,6 @@ static void project_team_step(QOR_UPL_project_data_t *ppdProject, int iProjCreat
   }
 }
 
-/* A line without an ItemID value has no item or revision to assign: the
-** revision id and the item and revision values it gives (plain and colon
-** columns), and the folder cells that only a new item takes, are taken by
-** no step, an error of the line naming them in a row of its own under the
-** project's, "NO ITEM ID!". */
-static void refuse_item_values_without_item(void) {
-  std::vector<int> viIgnored = QOR_UPL_ITEMS_values_without_item();
-  if (rev_pos.ID > 0 && gaszFields[rev_pos.ID][0] != '\0') viIgnored.push_back(rev_pos.ID);
-  for (int iPosition : QOR_UPL_FL_given_folder_cells(true)) viIgnored.push_back(iPosition);
-  if (viIgnored.empty()) return;
-  QOR_UPL_clear_line();
-  gpolOutputLine->iIndent++;
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Item", QOR_UPL_STORE_REPLACE);
-  QOR_UPL_project_status("NO ITEM ID!");
-  QOR_UPL_refuse_values_of_no_object(std::move(viIgnored));
-  QOR_UPL_write_line();
-  gpolOutputLine->iIndent--;
-}
-
 /* Finds or creates the line's item and revision (their row indented under
 ** the project's) and assigns the one PROJECT ASSIGN TO TYPE names. Every
 ** line looks its item up as if it ran alone: its row shows no repeat of
@@ -243,7 +223,12 @@ static void refuse_item_values_without_item(void) {
 ** own), and only then is what the store kept of the item taken away. */
 static void project_item_step(QOR_UPL_project_data_t *ppdProject) {
   if (item_pos.ID == 0 || gaszFields[item_pos.ID][0] == '\0') {
-    refuse_item_values_without_item();
+    /* no item to assign: the item values it gives, and the folder cells
+    ** that only a new item takes, are its error, in a row under the
+    ** project's */
+    gpolOutputLine->iIndent++;
+    QOR_UPL_ITEMS_refuse_values_without_item(QOR_UPL_FL_given_folder_cells(true));
+    gpolOutputLine->iIndent--;
     return;
   }
   QOR_UPL_ITEMS_set_line_create_options();

@@ -217,6 +217,12 @@ int QOR_UPL_ITEMS_columns_of_missing_kind(bool bItem, bool bRev, int *paiPositio
 ** (QOR_UPL_ITEMS_colon_columns_of_item), ItemID and RevID left out. A mode
 ** whose line has no item refuses them instead of dropping them. */
 std::vector<int> QOR_UPL_ITEMS_values_without_item(void);
+/* A line without an ItemID value whose RevID or item and revision values
+** (QOR_UPL_ITEMS_values_without_item), or the given cells of the caller's
+** columns viAlso, no step takes: refused in a row of its own at the
+** current indent, "Item" "NO ITEM ID!", with the error and note naming the
+** columns. 0 when it gives none, else -1. */
+int QOR_UPL_ITEMS_refuse_values_without_item(const std::vector<int> &viAlso = {});
 /* Whether the item and revision a caller holds already hold every cell
 ** of the line's item and revision columns (nothing to update). */
 bool QOR_UPL_ITEMS_record_holds_line(const QOR_UPL_item_data_t *pidItem);

@@ -469,6 +469,19 @@ std::vector<int> QOR_UPL_ITEMS_values_without_item(void) {
   return viGiven;
 }
 
+int QOR_UPL_ITEMS_refuse_values_without_item(const std::vector<int> &viAlso) {
+  std::vector<int> viIgnored = QOR_UPL_ITEMS_values_without_item();
+  if (cell_of(rev_pos.ID) != nullptr) viIgnored.push_back(rev_pos.ID);
+  viIgnored.insert(viIgnored.end(), viAlso.begin(), viAlso.end());
+  if (viIgnored.empty()) return 0;
+  QOR_UPL_clear_line();
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Item", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO ITEM ID!", QOR_UPL_STORE_LIST);
+  QOR_UPL_refuse_values_of_no_object(std::move(viIgnored));
+  QOR_UPL_write_line();
+  return -1;
+}
+
 int QOR_UPL_ITEMS_refuse_values_of_record(const QOR_UPL_item_data_t *pidItem,
                                           const QOR_UPL_create_options_t *pcoOptions) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_refuse_values_of_record");

@@ -394,6 +394,45 @@ TEST_F(DatasetsUpload, WithoutParentOnlyCurrentVersionsCount) {
   EXPECT_EQ(datasets_named("twin").size(), 2u);
 }
 
+/* A line without an ItemID makes its dataset without a parent: item or
+** revision values it gives have no object to go to, so the line is refused
+** in a row "NO ITEM ID!" naming them and no dataset or file is made; a
+** line without them makes its dataset. */
+TEST_F(DatasetsUpload, ItemValuesOfALineWithoutItemIdAreRefused) {
+  const std::string header = "!~ItemID~RevID~Name~I:object_desc~DsetName~DsetType~File\n";
+  const struct Case {
+    const char *line, *column;
+  } cases[] = {
+      {"~A~~~d1~TextDoc~a.txt", "RevID"},
+      {"~~nm~~d2~TextDoc~a.txt", "Name"},
+      {"~~~desc~d3~TextDoc~a.txt", "I:object_desc"},
+  };
+  std::string refused;
+  for (const Case &c : cases) (refused += c.line) += "\n";
+  ASSERT_EQ(upload("CREATE DATASET = ON\nFILE REF NAME = TextData\n" + header + refused +
+                   "~~~~d4~TextDoc~a.txt\n"),
+            0)
+      << out;
+  std::vector<std::string> rows = qor_test::result_rows(out);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_TRUE(contains(read("data.log"), std::string("the values of ") + c.column +
+                                               " are ignored!"))
+        << read("data.log");
+  }
+  EXPECT_EQ(std::count(rows.begin(), rows.end(),
+                       "Item NO ITEM ID! - VALUES IGNORED (NO OBJECT OF THEIR KIND) (Errno " +
+                           std::string("1)")),
+            1)
+      << out;
+  EXPECT_EQ(count_of(out, "NO ITEM ID!"), 3u) << out;
+  EXPECT_EQ(repeat_file(), header + refused);
+  read_store();
+  for (const char *name : {"d1", "d2", "d3"}) EXPECT_TRUE(datasets_named(name).empty()) << name;
+  EXPECT_EQ(datasets_named("d4").size(), 1u);
+  EXPECT_EQ(volume_files(), 1u);
+}
+
 /* Lines the driver refuses: an error row each, the repeat file, nothing
 ** made. */
 TEST_F(DatasetsUpload, RefusedLinesGoToTheRepeatFile) {
