@@ -359,6 +359,16 @@ static void stop_at_item_search_not_read(void) {
   QOR_UPL_logout_and_exit();
 }
 
+/* A line's folder is its Folder cell, and only without a Folder column its
+** FolderPath cell: a FolderPath column beside a Folder column would be
+** ignored on every line, so the header stops the run at it. */
+static void stop_at_folder_path_beside_folder(void) {
+  if (fld_pos.Folder == 0 || folder_pos.FolderPath == 0) return;
+  QOR_UPL_stop_at_unused_column("FolderPath", folder_pos.FolderPath,
+                                gpszMode != nullptr ? gpszMode : "ITEMS",
+                                "the Folder column names the line's folder");
+}
+
 /* The first header line: the set-up, the field model, the header checks,
 ** the bypass and the start of the data clock. */
 static void handle_header_line(void) {
@@ -395,6 +405,7 @@ static void handle_header_line(void) {
     QOR_UPL_logout_and_exit();
   }
   stop_at_column_not_read();
+  stop_at_folder_path_beside_folder();
   stop_at_item_search_not_read();
   /* the items mode's lines (no module's, no BOM's) may search their items */
   if (gfnCreate == nullptr && giBomLikeMode != 1)

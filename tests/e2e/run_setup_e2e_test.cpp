@@ -69,8 +69,10 @@ TEST_F(RunSetup, BypassForAnAdministratorAndTheSummary) {
 }
 
 /* A FolderContents column names a folder whose contents only the workflow
-** mode reads: in every other mode the header stops the run with exit code
-** 2, naming the column and the mode, before any line is loaded. */
+** mode reads, and a FolderPath column beside a Folder column names no
+** line's folder (the Folder cell does): in every other mode, and in every
+** mode, the header stops the run with exit code 2, naming the column and
+** the mode, before any line is loaded. */
 TEST_F(RunSetup, ColumnTheModeDoesNotReadStopsTheRun) {
   const struct {
     const char *mode, *data, *message;
@@ -83,6 +85,13 @@ TEST_F(RunSetup, ColumnTheModeDoesNotReadStopsTheRun) {
        "The column 'FolderContents' at position 3 is not used in the FOLDER_INSERT mode"},
       {"RELATIONS", "!~ItemID~ChildID~RelationName~FolderContents\nFC-4~FC-5~ZANO_reference~S\n",
        "The column 'FolderContents' at position 4 is not used in the RELATIONS mode"},
+      {"ITEMS", "!~ItemID~RevID~Folder~FolderPath\nFP-1~A~FX~FY/FZ\n",
+       "The column 'FolderPath' at position 4 is not used in the ITEMS mode: its values would be "
+       "ignored (the Folder column names the line's folder)"},
+      {"BOM", "!~ParentID~ParentRev~ChildID~ChildRev~FolderPath~Folder\nFP-2~A~FP-3~A~FY~FX\n",
+       "The column 'FolderPath' at position 5 is not used in the BOM mode"},
+      {"MFG", "!~ProcID~ProcRevID~Folder~FolderPath\nFP-4~A~FX~FY\n",
+       "The column 'FolderPath' at position 4 is not used in the MFG mode"},
   };
   for (const auto &c : cases) {
     write("contents.txt", c.data);
