@@ -410,6 +410,25 @@ static int refuse_product_not_held(const sc_product_t *pProduct, const char *psz
   return product_failed("ATT OBJECT NOT ATTACHED", QOR_UPL_STORE_REPLACE, gszErrorText);
 }
 
+/* A RevSeqID cell names a sequence of the content's revision, which no
+** step brings to another: content that is not a revision, or a revision
+** at another sequence, refuses the line before anything is attached, an
+** error naming the content and the column. Nonzero when refused. */
+static int refuse_rev_seq_not_held(const sc_product_t *pProduct) {
+  if (rev_pos.RevSeqID <= 0 || gaszFields[rev_pos.RevSeqID][0] == '\0') return 0;
+  QOR_UPL_item_data_t idRev = {};
+  const bool bRevision = std::strcmp(pProduct->pszClass, "REV") == 0;
+  if (bRevision) idRev.RevTag = pProduct->tAttObject;
+  if (bRevision && !QOR_UPL_ITEMS_rev_seq_not_held(&idRev)) return 0;
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The structure context content %.140s [%.128s/%.128s] %s: the values of "
+                "RevSeqID are ignored!",
+                pProduct->sLabel.c_str(), pProduct->pszItemID, pProduct->pszRevID,
+                bRevision ? "is not at that sequence and left as it is" : "is no revision");
+  product_failed("ATT OBJECT NOT ATTACHED", QOR_UPL_STORE_REPLACE, gszErrorText);
+  return 1;
+}
+
 int QOR_UPL_CC_add_product_to_sc(QOR_UPL_CC_cc_data_t *pccData, int iMayAttach) {
   QOR_TRACE_ENTER("QOR_UPL_CC_add_product_to_sc");
   QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
@@ -452,6 +471,10 @@ int QOR_UPL_CC_add_product_to_sc(QOR_UPL_CC_cc_data_t *pccData, int iMayAttach) 
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, product.sObjectType.c_str(), QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, qor_text_or_empty(pszObjectString), QOR_UPL_STORE_REPLACE);
   QOR_FREE(pszObjectString);
+  if (refuse_rev_seq_not_held(&product) != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_CC_add_product_to_sc( Sequence not held )");
+    return 0;
+  }
 
   tag_t tSCRelType = NULLTAG;
   const char *pszRelName = cell(rel_pos.RelationName);

@@ -2003,3 +2003,32 @@ TEST_F(MfgUpload, ARevSeqIdTheRevisionIsNotAtRefusesTheLine) {
     EXPECT_EQ(sequence, 1) << kept;
   }
 }
+
+/* A RevSeqID cell beside a structure context's content names a sequence of
+** that revision: content that is no revision, or a revision at another
+** sequence (FRAME-1/A is at 1), refuses the line before it is attached,
+** naming the content and the column; the contexts the line made go again.
+** A revision at that sequence is attached. */
+TEST_F(MfgUpload, ARevSeqIdBesideAContentItIsNotAtRefusesTheLine) {
+  write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header = "!~CCName~SCName~SCAttObjClass~ItemID~RevID~RevSeqID\n";
+  const std::string refused = "Hub1~Drive1~REV~FRAME-1~A~7\nHub2~Drive2~ITEM~FRAME-1~A~1\n";
+  write("data.txt", header + refused + "Hub3~Drive3~REV~FRAME-1~A~1\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), header + refused) << out;
+  const std::string log = read("data.log");
+  for (const char *error :
+       {"The structure context content REV 'A' [FRAME-1/A] is not at that sequence and left as "
+        "it is: the values of RevSeqID are ignored!",
+        "The structure context content ITEM [FRAME-1/A] is no revision: the values of RevSeqID "
+        "are ignored!"})
+    EXPECT_TRUE(contains(log, error)) << error << "\n" << log;
+  EXPECT_EQ(count_of(out, "ATT OBJECT NOT ATTACHED"), 2u) << out;
+  EXPECT_EQ(count_of(out, "REV 'A' ATTACHED TO SC"), 1u) << out;
+
+  read_store();
+  for (const char *gone : {"Hub1", "Drive1", "Hub2", "Drive2"})
+    EXPECT_TRUE(objects_named(gone, "").empty()) << gone;
+  EXPECT_EQ(objects_named("Drive3", "StructureContext").size(), 1u);
+}
