@@ -341,14 +341,17 @@ static void stop_at_column_not_read(void) {
   }
 }
 
-/* Stops the run at the header when SEARCH FOR ITEMS BY is set in a mode
-** whose lines do not search their items: only the items mode (no module's
-** line driver, no BOM's) and the datasets mode do; any other finds the
-** item its ItemID cell names, and would do the line's work on another
-** item than the one the search would find. */
+/* Stops the run at the header when the data file sets SEARCH FOR ITEMS BY
+** in a mode whose lines do not search their items: only the items mode (no
+** module's line driver, no BOM's) and the datasets mode do; any other finds
+** the item its ItemID cell names, and would do the line's work on another
+** item than the one the search would find. A value from the configuration
+** file is left without effect there, as other options of other modes are:
+** one configuration file may serve the runs of every mode. */
 static void stop_at_item_search_not_read(void) {
   const char *pszMode = gpszMode != nullptr ? gpszMode : "ITEMS";
   if (qor_is_empty(gpszSearchForItemsBy)) return;
+  if (!QOR_UPL_cfg_option_set_by_data_file("SEARCH FOR ITEMS BY")) return;
   if ((gfnCreate == nullptr && giBomLikeMode != 1) || std::strcmp(pszMode, "DATASETS") == 0)
     return;
   std::snprintf(gszMsg, sizeof gszMsg,

@@ -682,10 +682,13 @@ static const QOR_UPL_cfg_option_t gaCoreOptions[] = {
 #define QOR_CFG_OPTION_COUNT ((int)(sizeof gaCoreOptions / sizeof gaCoreOptions[0]))
 
 /* What the parser itself stored for each row, so that a later line frees
-** its own earlier copy and nothing else; and whether an option line has set
-** a row that is taken only while unset. */
+** its own earlier copy and nothing else; whether an option line has set
+** a row that is taken only while unset; and whether the row's value came
+** from a line of the data file (the run's own request) rather than from a
+** configuration file that may serve runs of every mode. */
 static char *gapszOwnText[QOR_CFG_OPTION_COUNT];
 static int gaiSetByOption[QOR_CFG_OPTION_COUNT];
+static int gaiSetByDataFile[QOR_CFG_OPTION_COUNT];
 
 /* ================= start values ================= */
 
@@ -735,6 +738,7 @@ void QOR_UPL_reset_cfg_options(void) {
     }
     gapszOwnText[i] = nullptr;
     gaiSetByOption[i] = 0;
+    gaiSetByDataFile[i] = 0;
     if (pRow->pppszList != nullptr && *pRow->pppszList != pStart->ppszList) {
       qor_free_string_array(*pRow->piFlag, *pRow->pppszList);
       *pRow->pppszList = pStart->ppszList;
@@ -993,6 +997,11 @@ static int find_core_option(const char *pszName) {
   return -1;
 }
 
+bool QOR_UPL_cfg_option_set_by_data_file(const char *pszName) {
+  int iRow = find_core_option(pszName);
+  return iRow >= 0 && gaiSetByDataFile[iRow] != 0;
+}
+
 void QOR_UPL_set_cfg_option(char *pszLine, int iSource) {
   QOR_TRACE_ENTER("QOR_UPL_set_cfg_option");
   const char *pszTag = iSource == 0 ? "DAT" : "CFG";
@@ -1039,6 +1048,7 @@ void QOR_UPL_set_cfg_option(char *pszLine, int iSource) {
     }
     apply_option(iRow, pszValue, pszTag);
     gaiSetByOption[iRow] = 1;
+    gaiSetByDataFile[iRow] = iSource == 0;
     QOR_TRACE_LEAVE();
     return;
   }

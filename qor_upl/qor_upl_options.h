@@ -251,6 +251,11 @@ void QOR_UPL_reset_cfg_options(void);
 ** value cannot be used. */
 void QOR_UPL_set_cfg_option(char *pszLine, int iSource);
 
+/* Whether the core option of that name holds a value that a line of the
+** data file set (the last line that set it); false for a value from the
+** configuration file or its included files, and for an unknown name. */
+bool QOR_UPL_cfg_option_set_by_data_file(const char *pszName);
+
 /* Reads the configuration file named by -cfg=, when one was given, through
 ** QOR_UPL_set_cfg_option, and closes it. */
 void read_config_file(void);

@@ -139,3 +139,19 @@ TEST_F(RunSetup, ItemSearchTheModeDoesNotReadStopsTheRun) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* The same option in a configuration file, which may serve the runs of
+** every mode, is left without effect in a mode that does not search: the
+** forms run goes on and files its form under the item its ItemID names. */
+TEST_F(RunSetup, ItemSearchFromTheConfigurationFileIsLeftToTheModesThatSearch) {
+  write("run.cfg", "SEARCH FOR ITEMS BY = NAME:Name\n");
+  write("forms.txt", "CREATE ITEMS = ON\nFORM TYPE = Form\n!~ItemID~RevID~Name~FormName\nQ-7~A~Old~F7\n");
+  EXPECT_EQ(run("-i=forms.txt -m=FORMS -cfg=run.cfg"), 0) << out << err;
+  EXPECT_FALSE(contains(out, "is not used in the FORMS mode")) << out;
+  EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+  read_store();
+  tag_t item = NULLTAG;
+  EXPECT_EQ(ITEM_find_item("Q-7", &item), 0);
+  EXPECT_NE(item, NULLTAG);
+  ITK_exit_module(TRUE);
+}
