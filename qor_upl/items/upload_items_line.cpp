@@ -449,20 +449,32 @@ static void label_revision_row(QOR_UPL_item_data_t *pidItem) {
 }
 
 /* The revision row of a copy: a Save As's names the copy's revision (as
-** label_revision_row does on RevTag), a Revise's row of its own (not a
-** repeat's single row) is relabelled so. The lookup's word, of the
-** revision copied, gives way to what the line did to the copy's revision:
-** made with a Save As's new item (no word, as the first revision of a new
-** item), or made by a Revise ("REV CREATED"). Words of later steps, and a
-** repeated line's row, stay as they are. */
+** label_revision_row does on RevTag), a Revise's row of its own is
+** relabelled so. The lookup's word, of the revision copied, gives way to
+** what the line did to the copy's revision: made with a Save As's new item
+** (no word, as the first revision of a new item), or made by a Revise
+** ("REV CREATED"). A revision without a word of its own (it came with the
+** line's new item, or the row was opened for the copy) gives way the same.
+** Words of later steps stay as they are. */
 static void label_copy_row(QOR_UPL_item_data_t *pidItem, int iCreateMode) {
   const char *pszStatus = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_STATUS]);
   bool bLookupWord =
       std::strcmp(pszStatus, "REV FOUND") == 0 || std::strcmp(pszStatus, "REV EXISTS") == 0;
-  if (iCreateMode == 2 || bLookupWord) label_revision_row(pidItem);
-  if (bLookupWord)
+  bool bNoWord = pszStatus[0] == '\0';
+  if (iCreateMode == 2 || bLookupWord || bNoWord) label_revision_row(pidItem);
+  if (bLookupWord || (bNoWord && iCreateMode == 1))
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, iCreateMode == 1 ? "REV CREATED" : "",
                          QOR_UPL_STORE_REPLACE);
+}
+
+/* A line that repeats the item and revision of the line before and copies
+** them again: its single row, of the revision it repeats, is written with
+** the words about that revision and its item, and the copy's revision gets
+** a row of its own, as on a line of its own, so that each row names the
+** object its words are about. */
+static void write_repeated_row_apart_from_copy(void) {
+  QOR_UPL_write_line();
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "", QOR_UPL_STORE_REPLACE);
 }
 
 /* Whether the update of the item (iUpdateItem) or of the revision
@@ -535,6 +547,8 @@ static int process_item_and_rev_steps(item_line_t *pil) {
   if (!pil->iSameItem) QOR_UPL_write_line();
 
   if (pidItem->RevTag != NULLTAG) {
+    if (pil->iSameItem && pco->CreateMode != 0 && !giOutputDisabled)
+      write_repeated_row_apart_from_copy();
     gpolOutputLine->iIndent = 1;
     /* with rows switched off the item's row is not written: the revision's
     ** row, which the caller writes, says what of the item failed */

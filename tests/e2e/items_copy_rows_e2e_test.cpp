@@ -154,4 +154,77 @@ TEST_F(ItemsCopyRows, TheRevisionRowOfACopyNamesTheCopy) {
   }
 }
 
+/* A line that repeats the item and revision of the line before and copies
+** them again writes the row of the revision it repeats (SAME AS PREVIOUS,
+** with what befell its item) and a row of its own for the copy, as a line
+** of its own does: the words of the copy, made or removed, never stand in
+** the row of the revision it copied. A Revise of the item the line makes
+** names the revision it made in that revision's row. */
+TEST_F(ItemsCopyRows, EachRowOfACopyLineNamesTheObjectItsWordsAreAbout) {
+  const std::string options =
+      "CREATE ITEMS = ON\nCREATE REVS = ON\nUPDATE ITEMS = ON\nUPDATE REVS = ON\n";
+  const std::string header = "!~ItemID~RevID~NewItemID~NewRevID~Name~Owner~RevName\n";
+  const std::string too_long(140, 'N');
+  const struct {
+    const char *what;
+    std::string lines;
+    std::vector<std::string> rows;
+    std::string repeated;
+    std::vector<std::string> items, no_items; /* "id" or "id/rev" held, not held */
+  } cases[] = {
+      {"Save As repeated",
+       "B-1~A~C-2~A~Copy~~rn\nB-1~A~C-3~A~Copy~~rn\n",
+       {"Item B-1 ITEM FOUND - New Item [C-2/A]", "ItemRevision C-2 / A - (Current SeqID 1)",
+        "ItemRevision B-1 / A SAME AS PREVIOUS Item and Rev - New Item [C-3/A]",
+        "ItemRevision C-3 / A -"},
+       "",
+       {"C-2/A", "C-3/A"},
+       {"B-1/B"}},
+      {"Revise after a repeated Save As, the owner unknown",
+       "B-1~A~C-2~A~Copy~~rn\nB-1~A~B-1~C~Rev~nobody~rn\n",
+       {"Item B-1 ITEM FOUND - New Item [C-2/A]", "ItemRevision C-2 / A - (Current SeqID 1)",
+        "ItemRevision B-1 / A SAME AS PREVIOUS Item and Rev, ITEM UPDATE Failed - (Errno 1)",
+        "ItemRevision B-1 / C REV CREATED, REV Errors, REV REMOVED - New Rev [C] (Errno 2)"},
+       "B-1~A~B-1~C~Rev~nobody~rn\n",
+       {"C-2/A"},
+       {"B-1/C"}},
+      {"Revise of the item the line makes",
+       "X-1~A~X-1~B~Made~~rb\n",
+       {"Item X-1 ITEM CREATED - REV 'A'", "ItemRevision X-1 / B REV CREATED - New Rev [B]"},
+       "",
+       {"X-1/A", "X-1/B"},
+       {}},
+      {"Revise of the item the line makes, the new revision's name too long",
+       "X-1~A~X-1~B~Made~~" + too_long + "\n",
+       {"Item X-1 ITEM CREATED - REV 'A'",
+        "ItemRevision X-1 / B REV CREATED, REV Errors, REV REMOVED - New Rev [B] (Errno 2)",
+        "Item X-1 ITEM REMOVED -"},
+       "X-1~A~X-1~B~Made~~" + too_long + "\n",
+       {},
+       {"X-1"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(run_on_seeded_store(options + header + c.lines));
+    EXPECT_EQ(qor_test::result_rows(out), c.rows) << out;
+    EXPECT_EQ(read("data.rep"), c.repeated.empty() ? "" : header + c.repeated) << out;
+    read_store();
+    EXPECT_EQ(qor_test::text_value(rev_of("B-1", "A"), "object_name"), "r");
+    for (const std::string &held : c.items) {
+      size_t slash = held.find('/');
+      EXPECT_NE(rev_of(held.substr(0, slash).c_str(), held.substr(slash + 1).c_str()), NULLTAG)
+          << held;
+    }
+    for (const std::string &gone : c.no_items) {
+      size_t slash = gone.find('/');
+      if (slash == std::string::npos)
+        EXPECT_EQ(qor_test::item_of_id(gone.c_str()), NULLTAG) << gone;
+      else
+        EXPECT_EQ(rev_of(gone.substr(0, slash).c_str(), gone.substr(slash + 1).c_str()), NULLTAG)
+            << gone;
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
 }  // namespace

@@ -699,9 +699,9 @@ TEST_F(ItemsUpload, ARepeatedLineThatGoesNoFurtherRefusesValuesItsObjectsDoNotHo
 
 /* With ALLOW REPEAT ITEM AND REV LINES on, a Revise line that repeats the
 ** item and revision of a Revise line before copies the revision it names,
-** not the copy the line before made: its row names that revision, and its
-** copy holds that revision's values, not those the line before gave its
-** own copy. */
+** not the copy the line before made: its row names that revision, the
+** copy gets a row of its own, and the copy holds that revision's values,
+** not those the line before gave its own copy. */
 TEST_F(ItemsUpload, RepeatedReviseLinesCopyTheRevisionTheyName) {
   write("seed.txt", "!~ItemID~RevID~RevDesc\nS-1~A~ra\n");
   ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
@@ -711,8 +711,9 @@ TEST_F(ItemsUpload, RepeatedReviseLinesCopyTheRevisionTheyName) {
   ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
   EXPECT_EQ(read("data.rep"), "") << out;
   std::vector<std::string> rows = qor_test::result_rows(out);
-  ASSERT_EQ(rows.size(), 3u) << out;
-  EXPECT_EQ(rows[2].rfind("ItemRevision S-1 / A SAME ITEM AND REV", 0), 0u) << out;
+  ASSERT_EQ(rows.size(), 4u) << out;
+  EXPECT_EQ(rows[2], "ItemRevision S-1 / A SAME ITEM AND REV -") << out;
+  EXPECT_EQ(rows[3], "ItemRevision S-1 / C REV CREATED - New Rev [C]") << out;
   read_store();
   ASSERT_EQ(rev_count("S-1"), 3);
   tag_t *revs = nullptr;
