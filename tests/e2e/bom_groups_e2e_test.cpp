@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "line_accounting.h"
 #include "test_support.h"
 #include "store_fixture.h"
 #include "upload_run.h"
@@ -227,5 +228,76 @@ TEST_F(BomGroups, ReplacedProcessStructureStaysWhenItsLineFails) {
     read_store();
     EXPECT_EQ(all_children(c.process), "OP-2");
     ITK_exit_module(TRUE);
+  }
+}
+
+/* The result rows of a run's last data line: the rows from the last row
+** that opens a data line (its line number in brackets) to the line count,
+** as result_rows gives them, without the run's error numbers. */
+static std::vector<std::string> last_line_rows(const std::string &out) {
+  size_t start = out.rfind("\n(");
+  if (start == std::string::npos) return {};
+  std::vector<std::string> rows = result_rows("Line  Action\n=====\n" + out.substr(start + 1));
+  for (std::string &row : rows) {
+    size_t mark = row.rfind(" (Errno ");
+    if (mark != std::string::npos) row.erase(mark);
+  }
+  return rows;
+}
+
+/* Lines are independent: a later line of a parent whose line before was
+** refused does what it does without that line, on a fresh store each
+** time: the same rows, the refused line alone (with the later one where
+** that fails too) in the repeat file, and the structure holding each
+** child once. The manufacturing mode builds a process's structure a line
+** at a time; without UPDATE BOMS its later line finds the structure the
+** first one made and is refused, with the refused line before it or not. */
+TEST_F(BomGroups, LineAfterARefusedLineOfItsParentDoesAsItWouldAlone) {
+  const std::string mfg = " -m=MFG -bf=parent_child";
+  const std::string bom_args = std::string(" ") + kBomArgs;
+  const struct {
+    const char *args_kind;
+    const char *options, *header, *first, *refused, *later, *later_word, *parent, *children;
+    bool later_fails;
+  } cases[] = {
+      {"MFG", "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\n",
+       "!~ProcID~ProcRevID~OpID~OpRevID~OpDesc\n", "PR-1~A~OP-1~A~", "PR-1~A~OP-1~A~x",
+       "PR-1~A~OP-2~A~", "ADD OCCURRENCE", "PR-1", "OP-1 OP-2", false},
+      {"MFG", "LINK OP TO PROCESS = ON\nUPDATE BOMS = OFF\n",
+       "!~ProcID~ProcRevID~OpID~OpRevID~OpDesc\n", "PR-1~A~OP-1~A~", "PR-1~A~OP-1~A~x",
+       "PR-1~A~OP-2~A~", "BVR EXISTS", "PR-1", "OP-1", true},
+      {"BOM", "", "!~ItemID~RevID~ChildID~ChildRev~Name\n", "S-1~A~S-2~A~", "S-1~A~S-3~A~Other",
+       "S-1~A~S-4~A~", "ADD OCCURRENCE", "S-1", "S-2 S-4", false},
+      {"BOM", "", "!~ItemID~RevID~ChildID~ChildRev~Name\n", "S-1~A~S-2~A~", "S-1~A~NOPE~A~",
+       "S-1~A~S-4~A~", "ADD OCCURRENCE", "S-1", "S-2 S-4", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.args_kind) + " " + c.options + c.refused);
+    const bool is_mfg = std::string(c.args_kind) == "MFG";
+    const std::string args = is_mfg ? mfg : bom_args;
+    std::vector<std::string> later_rows[2];
+    for (int with_refused = 0; with_refused < 2; with_refused++) {
+      fresh_store();
+      if (!is_mfg) {
+        write("items.txt", "!~ItemID~RevID\nS-1~A\nS-2~A\nS-3~A\nS-4~A\n");
+        ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+      }
+      std::string lines = std::string(c.first) + "\n";
+      if (with_refused) lines += std::string(c.refused) + "\n";
+      lines += std::string(c.later) + "\n";
+      write("three.txt", c.options + std::string(c.header) + lines);
+      ASSERT_EQ(run("-i=three.txt" + args), 0) << out << err;
+      later_rows[with_refused] = last_line_rows(out);
+      std::string repeated = c.header;
+      if (with_refused) repeated += std::string(c.refused) + "\n";
+      if (c.later_fails) repeated += std::string(c.later) + "\n";
+      EXPECT_EQ(read("three.rep"), with_refused || c.later_fails ? repeated : "") << out;
+      EXPECT_TRUE(contains(joined(later_rows[with_refused]), c.later_word)) << out;
+      EXPECT_EQ(contains(joined(later_rows[with_refused]), "BAD PARENT"), c.later_fails) << out;
+      read_store();
+      EXPECT_EQ(all_children(c.parent), c.children);
+      ITK_exit_module(TRUE);
+    }
+    EXPECT_EQ(later_rows[1], later_rows[0]);
   }
 }
