@@ -120,6 +120,11 @@ void qor_upl_files_form_columns_given(std::vector<int> *pviPositions) {
     if (iPosition > 0 && !is_blank(gaszFields[iPosition])) pviPositions->push_back(iPosition);
 }
 
+int qor_upl_files_file_ref_given(void) {
+  int iPosition = file_pos.FileRefName;
+  return iPosition > 0 && !is_blank(gaszFields[iPosition]) ? iPosition : 0;
+}
+
 /* ---- the dataset type ---- */
 
 /* The last type found: its name, type, tool and format. Empty at first and

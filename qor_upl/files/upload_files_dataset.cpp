@@ -653,6 +653,19 @@ static int refuse_form_values_of_no_form(const QOR_UPL_FILES_dataset_data_t *pRe
   return 1;
 }
 
+/* The FileRef cell names the reference of the file the line imports: a
+** line without a File has no file to take it, whatever its dataset, so it
+** is refused naming the column before anything is made (FILE REF NAME
+** alone asks for nothing). 1 when refused (its row written). */
+static int refuse_file_ref_of_no_file(const QOR_DS_dataset_data_t *pdd) {
+  int iPosition = qor_upl_files_file_ref_given();
+  if (pdd->FileName[0] != '\0' || iPosition == 0) return 0;
+  show_dataset(pdd);
+  QOR_UPL_refuse_values_of_no_object({iPosition});
+  QOR_UPL_write_line();
+  return 1;
+}
+
 /* The line's data checks: a name, and a type from the line or DATASET
 ** TYPE. 1 when the line lacks one (its row written, an error recorded). */
 static int lacks_dataset_data(const QOR_DS_dataset_data_t *pdd) {
@@ -972,6 +985,10 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
 
   if (refuse_form_values_of_no_form(pRequest, &dd)) {
     QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Form values of no form )");
+    return -1;
+  }
+  if (refuse_file_ref_of_no_file(&dd)) {
+    QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( File reference of no file )");
     return -1;
   }
 

@@ -232,13 +232,13 @@ TEST_F(DatasetsUpload, AReuseLineGivesItsValuesAsAFoundLineWould) {
   /* UPDATE DATASET off: the values the dataset holds pass, others are
   ** refused, on a line that reuses it and on one that finds it */
   const std::string reuse_refused = "S-1~A~notes~a.txt~TextData~c\n";
-  ASSERT_EQ(upload(type + header + "S-1~A~notes~~TextData~b\n" + reuse_refused), 0) << out;
+  ASSERT_EQ(upload(type + header + "S-1~A~notes~~~b\n" + reuse_refused), 0) << out;
   EXPECT_EQ(repeat_file(), header + reuse_refused) << out;
   const std::string error =
       "The dataset [notes] is found and UPDATE DATASET is off: the values of DsetDesc are ignored!";
   EXPECT_EQ(count_of(read("data.log"), error), 1u) << read("data.log");
   EXPECT_EQ(count_of(out, "VALUES IGNORED (UPDATE DATASET is OFF)"), 1u) << out;
-  const std::string found_refused = "S-1~A~notes~~TextData~d\n";
+  const std::string found_refused = "S-1~A~notes~~~d\n";
   ASSERT_EQ(upload(type + header + found_refused), 0) << out;
   EXPECT_EQ(repeat_file(), header + found_refused) << out;
   EXPECT_EQ(count_of(read("data.log"), error), 1u) << read("data.log");
@@ -458,7 +458,7 @@ TEST_F(DatasetsUpload, RefusedLinesGoToTheRepeatFile) {
 ** file to add still says that it found the same dataset. */
 TEST_F(DatasetsUpload, AReuseLineWithoutFileHasItsRow) {
   ASSERT_EQ(upload("CREATE DATASET = ON\nDATASET TYPE = TextDoc\n"
-                   "!~ItemID~RevID~DsetName~File~FileRef\n~~DS x~~TextData\n~~DS x~~TextData\n"),
+                   "!~ItemID~RevID~DsetName~File~FileRef\n~~DS x~~\n~~DS x~~\n"),
             0)
       << out << err;
   std::vector<std::string> rows = qor_test::result_rows(out);
@@ -1607,6 +1607,53 @@ TEST_F(DatasetsUpload, ADatasetRelationMadeWithoutItsValuesGoesWithTheLine) {
     ASSERT_EQ(std::count(held.begin(), held.end(), named[0]), 1);
     const tag_t rev = qor_test::latest_rev_of(qor_test::item_of_id(parent));
     EXPECT_EQ(qor_test::relation_text_value(rev, named[0], "Approval", "approver"), "erin");
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* The FileRef cell names the reference of the line's file: a line with
+** no File has nothing to take it, so it is refused with its error and its
+** repeat line, and what it would make (its dataset, its new item) is not
+** left behind. A line with a file beside it is done. */
+TEST_F(DatasetsUpload, AFileRefWithoutFileRefusesTheLine) {
+  write("items.txt", "!~ItemID~RevID~Name\nF-1~A~Gear\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string options = "CREATE ITEMS = ON\nCREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
+  const std::string header = "!~ItemID~RevID~DsetName~DsetType~File~FileRef\n";
+  const std::string error =
+      "No object of the line is of their kind: the values of FileRef are ignored!";
+  struct Case {
+    const char *what, *done, *refused; /* lines done first, then the refused ones */
+    const char *item, *dataset;        /* the refused lines' new item and dataset */
+    size_t refs;                       /* references the dataset holds afterwards */
+  } cases[] = {
+      {"found revision, new dataset", "", "F-1~A~fresh~~~TextData\n", nullptr, "fresh", 0},
+      {"new item, new dataset", "", "N-1~A~fresh2~~~TextData\n", "N-1", "fresh2", 0},
+      {"without parent", "", "~~fresh3~~~TextData\n", nullptr, "fresh3", 0},
+      {"dataset of the previous line", "F-1~A~kept~~a.txt~TextData\n",
+       "F-1~A~kept~~~TextData\n", nullptr, nullptr, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(upload(options + header + c.done + c.refused), 0) << out << err;
+    const size_t refused = count_of(c.refused, "\n");
+    EXPECT_EQ(count_of(out, "VALUES IGNORED (NO OBJECT OF THEIR KIND)"), refused) << out;
+    EXPECT_EQ(count_of(read("data.log"), error), refused) << read("data.log");
+    EXPECT_EQ(repeat_file(), header + c.refused) << out;
+    EXPECT_TRUE(contains(out, "Finished with [" + std::to_string(refused) + "] error(s)!")) << out;
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+    read_store();
+    if (c.item != nullptr) {
+      EXPECT_EQ(qor_test::item_of_id(c.item), NULLTAG);
+    }
+    if (c.dataset != nullptr) {
+      EXPECT_TRUE(datasets_named(c.dataset).empty());
+    }
+    if (c.refs != 0) {
+      const std::vector<tag_t> kept = datasets_named("kept");
+      ASSERT_EQ(kept.size(), 1u);
+      EXPECT_EQ(refs(kept[0]), std::vector<std::string>{"TextData:a.txt"});
+    }
     ITK_exit_module(TRUE);
   }
 }
