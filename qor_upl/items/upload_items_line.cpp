@@ -657,9 +657,15 @@ static void remove_made_of_failed_line(item_line_t *pil, QOR_UPL_item_data_t *pi
       sItemLogic.bMadeLeftToMark)
     return;
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
-  /* the line's own record names it still: it is emptied with it */
+  /* the line's own record holds it still: it is emptied with it, its ids
+  ** first brought back to those of what it holds (a copy that failed left
+  ** there the ids asked for the copy), so that the row names what goes */
   bool bInRecord = pMade->tItem != NULLTAG ? pidItem->ItemTag == pMade->tItem
                                            : pidItem->RevTag == pMade->tRev;
+  if (bInRecord) {
+    qor_copy_text(pidItem->ItemID, QOR_UPL_ITEM_TEXT_SIZE, pidSource->ItemID);
+    qor_copy_text(pidItem->RevID, QOR_UPL_ITEM_TEXT_SIZE, pidSource->RevID);
+  }
   QOR_UPL_ITEMS_remove_made(bInRecord ? pidItem : pidSource, pMade);
 }
 

@@ -159,7 +159,9 @@ TEST_F(ItemsCopyRows, TheRevisionRowOfACopyNamesTheCopy) {
 ** with what befell its item) and a row of its own for the copy, as a line
 ** of its own does: the words of the copy, made or removed, never stand in
 ** the row of the revision it copied. A Revise of the item the line makes
-** names the revision it made in that revision's row. */
+** names the revision it made in that revision's row. A copy that cannot be
+** made leaves the ids it asked for to no row: the item or revision the
+** line made, which goes again, is named in the row of its removal. */
 TEST_F(ItemsCopyRows, EachRowOfACopyLineNamesTheObjectItsWordsAreAbout) {
   const std::string options =
       "CREATE ITEMS = ON\nCREATE REVS = ON\nUPDATE ITEMS = ON\nUPDATE REVS = ON\n";
@@ -202,6 +204,21 @@ TEST_F(ItemsCopyRows, EachRowOfACopyLineNamesTheObjectItsWordsAreAbout) {
        "X-1~A~X-1~B~Made~~" + too_long + "\n",
        {},
        {"X-1"}},
+      {"Save As of the item the line makes, the new id in use",
+       "X-1~A~B-1~A~Copy~~\n",
+       {"Item X-1 ITEM CREATED, Error copying item! - REV 'A' (Errno 1)",
+        "Item X-1 ITEM REMOVED -"},
+       "X-1~A~B-1~A~Copy~~\n",
+       {"B-1/A"},
+       {"X-1", "B-1/B"}},
+      {"Revise of the revision the line makes, the new id in use",
+       "B-1~C~B-1~A~Rev~~\n",
+       {"Item B-1 ITEM FOUND, ITEM UPDATED -",
+        "ItemRevision B-1 / C REV CREATED, Error copying revision! - (Errno 1)",
+        "ItemRevision B-1 / C REV REMOVED -", "Item B-1 UPDATE UNDONE -"},
+       "B-1~C~B-1~A~Rev~~\n",
+       {"B-1/A"},
+       {"B-1/C"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,6 +226,7 @@ TEST_F(ItemsCopyRows, EachRowOfACopyLineNamesTheObjectItsWordsAreAbout) {
     EXPECT_EQ(qor_test::result_rows(out), c.rows) << out;
     EXPECT_EQ(read("data.rep"), c.repeated.empty() ? "" : header + c.repeated) << out;
     read_store();
+    EXPECT_EQ(qor_test::text_value(qor_test::item_of_id("B-1"), "object_name"), "Orig");
     EXPECT_EQ(qor_test::text_value(rev_of("B-1", "A"), "object_name"), "r");
     for (const std::string &held : c.items) {
       size_t slash = held.find('/');
