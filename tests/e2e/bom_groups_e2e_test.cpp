@@ -255,20 +255,29 @@ static std::vector<std::string> last_line_rows(const std::string &out) {
 TEST_F(BomGroups, LineAfterARefusedLineOfItsParentDoesAsItWouldAlone) {
   const std::string mfg = " -m=MFG -bf=parent_child";
   const std::string bom_args = std::string(" ") + kBomArgs;
+  const char *const kBomItems = "!~ItemID~RevID\nS-1~A\nS-2~A\nS-3~A\nS-4~A\n";
   const struct {
     const char *args_kind;
+    const char *seed; /* an items mode file loaded first; null: none */
     const char *options, *header, *first, *refused, *later, *later_word, *parent, *children;
     bool later_fails;
   } cases[] = {
-      {"MFG", "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\n",
+      {"MFG", nullptr, "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\n",
        "!~ProcID~ProcRevID~OpID~OpRevID~OpDesc\n", "PR-1~A~OP-1~A~", "PR-1~A~OP-1~A~x",
        "PR-1~A~OP-2~A~", "ADD OCCURRENCE", "PR-1", "OP-1 OP-2", false},
-      {"MFG", "LINK OP TO PROCESS = ON\nUPDATE BOMS = OFF\n",
+      /* the refused line adds its found operation, then takes it away again */
+      {"MFG", "ITEM TYPE = MEOP\nCREATE ITEMS = ON\n!~ItemID~RevID~Desc\nOP-1~A~o\n",
+       "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\n", "!~ProcID~ProcRevID~OpID~OpRevID~OpDesc\n",
+       "PR-1~A~OP-0~A~", "PR-1~A~OP-1~A~x", "PR-1~A~OP-2~A~", "ADD OCCURRENCE", "PR-1",
+       "OP-0 OP-2", false},
+      {"MFG", nullptr, "LINK OP TO PROCESS = ON\nUPDATE BOMS = OFF\n",
        "!~ProcID~ProcRevID~OpID~OpRevID~OpDesc\n", "PR-1~A~OP-1~A~", "PR-1~A~OP-1~A~x",
        "PR-1~A~OP-2~A~", "BVR EXISTS", "PR-1", "OP-1", true},
-      {"BOM", "", "!~ItemID~RevID~ChildID~ChildRev~Name\n", "S-1~A~S-2~A~", "S-1~A~S-3~A~Other",
+      {"BOM", kBomItems, "", "!~ItemID~RevID~ChildID~ChildRev~Name\n", "S-1~A~S-2~A~",
+       "S-1~A~S-3~A~Other",
        "S-1~A~S-4~A~", "ADD OCCURRENCE", "S-1", "S-2 S-4", false},
-      {"BOM", "", "!~ItemID~RevID~ChildID~ChildRev~Name\n", "S-1~A~S-2~A~", "S-1~A~NOPE~A~",
+      {"BOM", kBomItems, "", "!~ItemID~RevID~ChildID~ChildRev~Name\n", "S-1~A~S-2~A~",
+       "S-1~A~NOPE~A~",
        "S-1~A~S-4~A~", "ADD OCCURRENCE", "S-1", "S-2 S-4", false},
   };
   for (const auto &c : cases) {
@@ -278,9 +287,10 @@ TEST_F(BomGroups, LineAfterARefusedLineOfItsParentDoesAsItWouldAlone) {
     std::vector<std::string> later_rows[2];
     for (int with_refused = 0; with_refused < 2; with_refused++) {
       fresh_store();
-      if (!is_mfg) {
-        write("items.txt", "!~ItemID~RevID\nS-1~A\nS-2~A\nS-3~A\nS-4~A\n");
+      if (c.seed != nullptr) {
+        write("items.txt", c.seed);
         ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+        ASSERT_EQ(read("items.rep"), "") << out;
       }
       std::string lines = std::string(c.first) + "\n";
       if (with_refused) lines += std::string(c.refused) + "\n";
