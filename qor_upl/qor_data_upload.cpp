@@ -20,12 +20,14 @@
 */
 #include "qor_data_upload.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <ctime>
+#include <vector>
 
 #include "folders/upload_folders_engine.h"
 #include "projects/upload_projects_engine.h"
@@ -50,6 +52,7 @@
 #include "qor_upl_paths.h"
 #include "qor_upl_result_files.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_setup.h"
 #include "qor_upl_status_words.h"
 #include "qor_upl_summary.h"
@@ -372,6 +375,37 @@ static void stop_at_folder_path_beside_folder(void) {
                                 "the Folder column names the line's folder");
 }
 
+/* Whether any line of the run may name a folder to file into: its Folder
+** (else FolderPath) cell, FOLDER NAME, TOP FOLDER, or the folder that a
+** validation import makes the run's FOLDER NAME at its first line. */
+static bool run_may_name_a_folder(void) {
+  return fld_pos.Folder > 0 || folder_pos.FolderPath > 0 || giFolderName == 1 ||
+         !qor_is_empty(gpszTopFolder) ||
+         (giDataValidation > 0 && !qor_is_empty(gpszDataValidationImportFolder));
+}
+
+/* The FolderType and FolderDesc columns shape only the folder a line files
+** into (the workflow mode's contents folder is looked up by its type as
+** well): when no line can name a folder, their values would be ignored on
+** every line, so the header stops the run at the first, naming them all. */
+static void stop_at_folder_values_of_no_folder(void) {
+  if (run_may_name_a_folder()) return;
+  const char *pszMode = gpszMode != nullptr ? gpszMode : "ITEMS";
+  const bool bContentsType =
+      std::strcmp(pszMode, "WORKFLOW") == 0 && folder_pos.FolderContents > 0;
+  std::vector<int> viIgnored;
+  for (int iPosition : {bContentsType ? 0 : folder_pos.FolderType, folder_pos.FolderDesc})
+    if (iPosition > 0) viIgnored.push_back(iPosition);
+  if (viIgnored.empty()) return;
+  const int iFirst = *std::min_element(viIgnored.begin(), viIgnored.end());
+  const std::string sWhy = "no line names a folder to file into: the header has no Folder or "
+                           "FolderPath column and neither FOLDER NAME nor TOP FOLDER is set, so "
+                           "the values of " +
+                           QOR_UPL_held_column_names(std::move(viIgnored)) +
+                           " are never taken";
+  QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode, sWhy.c_str());
+}
+
 /* The first header line: the set-up, the field model, the header checks,
 ** the bypass and the start of the data clock. */
 static void handle_header_line(void) {
@@ -409,6 +443,7 @@ static void handle_header_line(void) {
   }
   stop_at_column_not_read();
   stop_at_folder_path_beside_folder();
+  stop_at_folder_values_of_no_folder();
   stop_at_item_search_not_read();
   /* the items mode's lines (no module's, no BOM's) may search their items */
   if (gfnCreate == nullptr && giBomLikeMode != 1)

@@ -38,9 +38,21 @@ class FolderCellUpload : public UploadRun {
     write("items.txt", items);
     ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
   }
+  /* FX, read back from the store, still has its description and holds the
+  ** items of the ids filed, in that order. */
+  void expect_fx_holds(const std::vector<const char *> &filed) {
+    read_store();
+    const std::vector<tag_t> fx = objects_named("FX", "Folder");
+    ASSERT_EQ(fx.size(), 1u);
+    EXPECT_EQ(text_value(fx[0], "object_desc"), "Data Import Folder");
+    std::vector<tag_t> items;
+    for (const char *filed_id : filed) items.push_back(item_of_id(filed_id));
+    EXPECT_EQ(folder_contents(fx[0]), items);
+    ITK_exit_module(TRUE);
+  }
+
   /* The run of data.txt refused the repeated line alone, for the folder
-  ** columns beside the found item of the id; FX still has its description
-  ** and holds the items of the ids filed, in that order. */
+  ** columns beside the found item of the id; FX is as it was. */
   void expect_folder_values_refused(const std::string &repeated, const char *id,
                                     const char *columns, const std::vector<const char *> &filed) {
     EXPECT_EQ(read("data.rep"), repeated) << out;
@@ -52,14 +64,17 @@ class FolderCellUpload : public UploadRun {
         << log;
     EXPECT_EQ(count_of(out, "FOLDER IGNORED"), 1u) << out;
     EXPECT_TRUE(contains(out, "Finished with [1] error(s)!")) << out;
-    read_store();
-    const std::vector<tag_t> fx = objects_named("FX", "Folder");
-    ASSERT_EQ(fx.size(), 1u);
-    EXPECT_EQ(text_value(fx[0], "object_desc"), "Data Import Folder");
-    std::vector<tag_t> items;
-    for (const char *filed_id : filed) items.push_back(item_of_id(filed_id));
-    EXPECT_EQ(folder_contents(fx[0]), items);
-    ITK_exit_module(TRUE);
+    expect_fx_holds(filed);
+  }
+  /* The run of the arguments stopped at the header with the message and
+  ** loaded no line: FX is as it was. */
+  void expect_header_stop(const std::string &args, const std::string &message,
+                          const std::vector<const char *> &filed) {
+    ASSERT_EQ(run(args), 2) << out << err;
+    EXPECT_EQ(count_of(out, message), 1u) << out;
+    EXPECT_FALSE(contains(out, "FOLDER IGNORED")) << out;
+    EXPECT_EQ(count_of(out, "CREATED"), 0u) << out;
+    expect_fx_holds(filed);
   }
 };
 
@@ -184,24 +199,34 @@ TEST_F(FolderCellUpload, FolderTypeAndDescBesideAFoundItem) {
   struct {
     std::string options, header, line;
     const char *columns; /* named by the error; "" the line passes */
+    std::string stop;    /* no line names a folder: the header stops the run */
   } cases[] = {
-      {"", "!~ItemID~RevID~Folder~FolderType~FolderDesc\n", "D-1~A~FX~Folder~x\n", "FolderDesc"},
-      {"", "!~ItemID~RevID~FolderType~FolderDesc\n", "D-1~A~Binder~x\n",
-       "FolderType, FolderDesc"},
-      {"", "!~ItemID~RevID~FolderDesc\n", "D-1~A~Data Import Folder\n", "FolderDesc"},
-      {"", "!~ItemID~RevID~Folder~FolderType~FolderDesc\n",
-       "D-1~A~FX~Folder~Data Import Folder\n", ""},
-      {"", "!~ItemID~RevID~Folder~FolderType~FolderDesc\n", "D-1~A~FX~~\n", ""},
-      {by_name, "!~ItemID~RevID~Name~FolderDesc\n", "~A~Disk~x\n", "FolderDesc"},
-      {by_name, "!~ItemID~RevID~Name~FolderType\n", "~A~Disk~Folder\n", "FolderType"},
-      {by_name, "!~ItemID~RevID~Name~Folder~FolderDesc\n", "~A~Disk~FX~x\n", "FolderDesc"},
-      {by_name, "!~ItemID~RevID~Name~Folder~FolderDesc\n", "~A~Disk~FX~Data Import Folder\n",
+      {"", "!~ItemID~RevID~Folder~FolderType~FolderDesc\n", "D-1~A~FX~Folder~x\n", "FolderDesc",
        ""},
+      {"", "!~ItemID~RevID~FolderType~FolderDesc\n", "D-1~A~Binder~x\n",
+       "FolderType, FolderDesc",
+       folder_values_stop("ITEMS", "FolderType", 3, "FolderType, FolderDesc")},
+      {"", "!~ItemID~RevID~FolderDesc\n", "D-1~A~Data Import Folder\n", "FolderDesc",
+       folder_values_stop("ITEMS", "FolderDesc", 3, "FolderDesc")},
+      {"", "!~ItemID~RevID~Folder~FolderType~FolderDesc\n",
+       "D-1~A~FX~Folder~Data Import Folder\n", "", ""},
+      {"", "!~ItemID~RevID~Folder~FolderType~FolderDesc\n", "D-1~A~FX~~\n", "", ""},
+      {by_name, "!~ItemID~RevID~Name~FolderDesc\n", "~A~Disk~x\n", "FolderDesc",
+       folder_values_stop("ITEMS", "FolderDesc", 4, "FolderDesc")},
+      {by_name, "!~ItemID~RevID~Name~FolderType\n", "~A~Disk~Folder\n", "FolderType",
+       folder_values_stop("ITEMS", "FolderType", 4, "FolderType")},
+      {by_name, "!~ItemID~RevID~Name~Folder~FolderDesc\n", "~A~Disk~FX~x\n", "FolderDesc", ""},
+      {by_name, "!~ItemID~RevID~Name~Folder~FolderDesc\n", "~A~Disk~FX~Data Import Folder\n",
+       "", ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
     fresh_store_with("", nullptr, "!~ItemID~RevID~Name~Folder\nD-1~A~Disk~FX\n");
     write("data.txt", c.options + c.header + c.line);
+    if (!c.stop.empty()) {
+      expect_header_stop("-i=data.txt", c.stop, {"D-1"});
+      continue;
+    }
     ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
     if (c.columns[0] == '\0') {
       EXPECT_EQ(read("data.rep"), "") << out;
@@ -226,29 +251,45 @@ TEST_F(FolderCellUpload, FolderTypeAndDescBesideAFoundItemOfAMode) {
     const char *columns;  /* named by the error */
     std::string new_line;    /* makes N-1 into FX; empty: none */
     const char *schema_file; /* a fixture loaded first; null: none */
+    std::string stop;        /* no line names a folder: the header stops the run */
   } const cases[] = {
       {"IDENTIFIERS", "object IdContext | name=ERP\n", "CREATE ITEMS = ON\n",
        "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext~FolderDesc\n",
-       "F-1~A~ERP-1~01~ERP~x\n", "FolderDesc", "", nullptr},
+       "F-1~A~ERP-1~01~ERP~x\n", "FolderDesc", "", nullptr,
+       folder_values_stop("IDENTIFIERS", "FolderDesc", 6, "FolderDesc")},
+      {"IDENTIFIERS", "object IdContext | name=ERP\n", "CREATE ITEMS = ON\n",
+       "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext~Folder~FolderDesc\n",
+       "F-1~A~ERP-1~01~ERP~FX~x\n", "FolderDesc", "", nullptr, ""},
       {"PROJECTS", "", "CREATE PROJECTS = ON\nCREATE ITEMS = ON\n",
        "!~ProjID~ProjName~ProjMemberGroup~ProjAdminUser~ItemID~RevID~Folder~FolderDesc\n",
        "PR-1~Hatch~dba~admin~F-1~A~FX~x\n", "FolderDesc", "PR-2~Frame~dba~admin~N-1~A~FX~x\n",
-       nullptr},
+       nullptr, ""},
       {"WORKFLOW", "", "UPDATE WF PROCESS = ON\nCREATE ITEMS = ON\n",
        "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFAttachType~FolderType~FolderDesc\n",
-       "Review~BasicReview~F-1~A~TARGET~Folder~x\n", "FolderType, FolderDesc", "", nullptr},
+       "Review~BasicReview~F-1~A~TARGET~Folder~x\n", "FolderType, FolderDesc", "", nullptr,
+       folder_values_stop("WORKFLOW", "FolderType", 6, "FolderType, FolderDesc")},
+      {"WORKFLOW", "", "UPDATE WF PROCESS = ON\nCREATE ITEMS = ON\n",
+       "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFAttachType~Folder~FolderType~FolderDesc\n",
+       "Review~BasicReview~F-1~A~TARGET~FX~Folder~x\n", "FolderDesc", "", nullptr, ""},
       {"KIVRA", "object ClassificationClass | class_id=C100 | class_name=Bolts | attr_ids=[1000]\n",
        "KIVRA UPDATE ICO = OFF\nCREATE ITEMS = ON\n",
        "!~ItemID~RevID~IcsClassID~IcsAttr:1000~Folder~FolderType~FolderDesc\n",
-       "F-1~A~C100~M4~FX~Folder~x\n", "FolderDesc", "N-1~A~C100~M5~FX~Folder~x\n", nullptr},
+       "F-1~A~C100~M4~FX~Folder~x\n", "FolderDesc", "N-1~A~C100~M5~FX~Folder~x\n", nullptr, ""},
       {"POM", "", "CREATE ITEMS = ON\nCREATE POM OBJECTS = PomDoc\n",
        "!~ItemID~FolderType~PomDoc:doc_code.KEY\n", "F-1~Folder~D-1\n", "FolderType", "",
-       "pom/classes.txt"},
+       "pom/classes.txt", folder_values_stop("POM", "FolderType", 2, "FolderType")},
+      {"POM", "", "CREATE ITEMS = ON\nCREATE POM OBJECTS = PomDoc\n",
+       "!~ItemID~Folder~FolderDesc~PomDoc:doc_code.KEY\n", "F-1~FX~x~D-1\n", "FolderDesc", "",
+       "pom/classes.txt", ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.mode);
     fresh_store_with(c.schema, c.schema_file, "!~ItemID~RevID~Folder\nF-1~A~FX\n");
     write("data.txt", c.options + c.header + c.found_line + c.new_line);
+    if (!c.stop.empty()) {
+      expect_header_stop(std::string("-i=data.txt -m=") + c.mode, c.stop, {"F-1"});
+      continue;
+    }
     ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
     std::vector<const char *> filed = {"F-1"};
     if (!c.new_line.empty()) filed.push_back("N-1");
@@ -269,23 +310,25 @@ TEST_F(FolderCellUpload, MfgFolderCellsThatNoProcessOrContextTakes) {
   write("second.txt", "!~CCName~Folder\nPress~FX\n");
   ASSERT_EQ(run("-i=second.txt -m=MFG -bf=parent_child"), 0) << out << err;
   ASSERT_EQ(read("first.rep") + read("second.rep"), "") << out;
+  /* no line names a folder: the header stops the run */
+  const std::string process_stop = folder_values_stop("MFG", "FolderDesc", 3, "FolderDesc");
+  const std::string context_stop =
+      folder_values_stop("MFG", "FolderType", 2, "FolderType, FolderDesc");
   struct {
     std::string header, line;
     const char *error; /* null: the line passes */
     int exit_code;
     const char *row; /* the refusal's row, the object it names; null: none */
   } const cases[] = {
-      {"!~ProcID~ProcRevID~FolderDesc\n", "EX-PR-1~A~x\n",
-       "The process [EX-PR-1] is found and not filed by this line: the values of FolderDesc "
-       "are ignored!",
-       0, "MEProcess EX-PR-1 FOLDER IGNORED -"},
+      {"!~ProcID~ProcRevID~FolderDesc\n", "EX-PR-1~A~x\n", process_stop.c_str(), 2, nullptr},
       {"!~ProcID~ProcRevID~OpID~OpRevID~Folder~FolderDesc\n", "EX-PR-1~A~OP-1~A~FX~x\n",
        "The process [EX-PR-1] is found and not filed by this line: the values of FolderDesc "
        "are ignored!",
        0, "MEProcess EX-PR-1 FOLDER IGNORED -"},
-      {"!~CCName~FolderType~FolderDesc\n", "Press~Folder~x\n",
+      {"!~CCName~FolderType~FolderDesc\n", "Press~Folder~x\n", context_stop.c_str(), 2, nullptr},
+      {"!~CCName~Folder~FolderType~FolderDesc\n", "Press~FX~Folder~x\n",
        "The collaboration context [Press] is found and not filed by this line: the values of "
-       "FolderType, FolderDesc are ignored!",
+       "FolderDesc are ignored!",
        0, "CCObject Press FOLDER IGNORED -"},
       {"!~ProcID~ProcRevID~OpID~OpRevID~Folder\n", "~~OP-2~A~FX\n",
        "No ProcID or CCName given: the values of Folder are ignored!", 0, nullptr},
@@ -339,26 +382,40 @@ TEST_F(FolderCellUpload, FolderCellsOfALineWithoutAnItemAreRefused) {
   struct {
     const char *mode;
     std::string options, header, line, error;
+    std::string stop; /* no line names a folder: the header stops the run */
   } const cases[] = {
       {"PROJECTS", "CREATE PROJECTS = ON\n",
        "!~ProjID~ProjName~ProjMemberGroup~ProjAdminUser~ItemID~Folder~FolderDesc\n",
-       "PR-1~Hatch~dba~admin~~FX~x\n", none + "Folder, FolderDesc are ignored!"},
+       "PR-1~Hatch~dba~admin~~FX~x\n", none + "Folder, FolderDesc are ignored!", ""},
       {"PROJECTS", "CREATE PROJECTS = ON\n",
        "!~ProjID~ProjName~ProjMemberGroup~ProjAdminUser~ItemID~FolderType\n",
-       "PR-2~Frame~dba~admin~~Folder\n", none + "FolderType are ignored!"},
+       "PR-2~Frame~dba~admin~~Folder\n", none + "FolderType are ignored!",
+       folder_values_stop("PROJECTS", "FolderType", 6, "FolderType")},
       {"WORKFLOW", "", "!~WFProcessName~WFProcessTpl~ItemID~Folder~FolderDesc\n",
-       "Loose review~BasicReview~~FX~x\n", none + "Folder, FolderDesc are ignored!"},
+       "Loose review~BasicReview~~FX~x\n", none + "Folder, FolderDesc are ignored!", ""},
       {"WORKFLOW", "", "!~WFProcessName~WFProcessTpl~CCName~FolderType\n",
        "Hub review~BasicReview~Hub~Folder\n",
-       "The line's CCName names what is attached: the values of FolderType are ignored!"},
+       "The line's CCName names what is attached: the values of FolderType are ignored!",
+       folder_values_stop("WORKFLOW", "FolderType", 4, "FolderType")},
+      {"WORKFLOW", "", "!~WFProcessName~WFProcessTpl~CCName~Folder~FolderType\n",
+       "Hub review~BasicReview~Hub~FX~Folder\n",
+       "The line's CCName names what is attached: the values of Folder, FolderType are ignored!",
+       ""},
       {"WORKFLOW", "TOP FOLDER = Imports\n",
        "!~WFProcessName~WFProcessTpl~FolderContents~FolderType~FolderDesc\n",
        "Box review~BasicReview~Bins~Folder~x\n",
-       "The line's FolderContents names what is attached: the values of FolderDesc are ignored!"},
+       "The line's FolderContents names what is attached: the values of FolderDesc are ignored!",
+       ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
     write("data.txt", c.options + c.header + c.line);
+    if (!c.stop.empty()) {
+      ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 2) << out << err;
+      EXPECT_EQ(count_of(out, c.stop), 1u) << out;
+      EXPECT_FALSE(contains(out, "CREATED")) << out;
+      continue;
+    }
     ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
     EXPECT_EQ(read("data.rep"), c.header + c.line) << out;
     EXPECT_EQ(count_of(read("data.log"), c.error), 1u) << read("data.log");

@@ -336,6 +336,7 @@ TEST_F(FormsUpload, AFolderCellThatFilesNoFormIsRefused) {
   ASSERT_EQ(run("-i=seed2.txt -m=FORMS -cfg=forms.cfg"), 0) << out << err;
   ASSERT_EQ(read("seed1.rep") + read("seed2.rep"), "") << out;
 
+  const std::string typed_stop = qor_test::folder_values_stop("FORMS", "FolderType", 6, "FolderType");
   struct {
     const std::string header;
     const char *line;
@@ -357,15 +358,18 @@ TEST_F(FormsUpload, AFolderCellThatFilesNoFormIsRefused) {
       {described, "Spec-1~TestForm~Specs~Other specs",
        "The form [Spec-1] is found and not filed by this line: the values of FolderDesc are "
        "ignored!"},
-      {under_typed, "P-1~A~Sheet-1~TestForm~ZANO_reference~Folder",
-       "The form [Sheet-1] is found and not filed by this line: the values of FolderType are "
-       "ignored!"},
-      {under_typed, "P-1~A~Sheet-3~TestForm~ZANO_reference~Folder",
-       "The form [Sheet-3] is attached to its parent and not filed by this line: the values of "
-       "FolderType are ignored!"},
+      /* no line of that header names a folder: the header stops the run */
+      {under_typed, "P-1~A~Sheet-1~TestForm~ZANO_reference~Folder", typed_stop.c_str()},
+      {under_typed, "P-1~A~Sheet-3~TestForm~ZANO_reference~Folder", typed_stop.c_str()},
   };
   for (const auto &c : cases) {
     write("line.txt", c.header + c.line + "\n");
+    if (c.error == typed_stop.c_str()) {
+      ASSERT_EQ(run("-i=line.txt -m=FORMS -cfg=forms.cfg"), 2) << out << err;
+      EXPECT_EQ(qor_test::count_of(out, c.error), 1u) << out;
+      EXPECT_FALSE(has(out, "CREATED")) << out;
+      continue;
+    }
     ASSERT_EQ(run("-i=line.txt -m=FORMS -cfg=forms.cfg"), 0) << out << err;
     if (c.error == nullptr) {
       EXPECT_EQ(read("line.rep"), "") << c.line << "\n" << out;

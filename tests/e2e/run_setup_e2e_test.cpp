@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
 #include "velmora/item.h"
 #include "velmora/itk.h"
+#include "velmora_fixture.h"
 
 using namespace qor_test;
 
@@ -100,6 +103,68 @@ TEST_F(RunSetup, ColumnTheModeDoesNotReadStopsTheRun) {
     EXPECT_TRUE(contains(out, c.message)) << c.mode << out;
     EXPECT_FALSE(contains(out, "Finished Successfully.")) << c.mode << out;
     EXPECT_EQ(count_of(out, "CREATED"), 0u) << c.mode << out;
+  }
+}
+
+/* FolderType and FolderDesc shape only the folder a line files into. A run
+** with no Folder or FolderPath column, no FOLDER NAME and no TOP FOLDER
+** files nothing, so those columns stop it at the header with exit code 2,
+** naming them and the mode, before any line is loaded. Any source of a
+** folder (a column, FOLDER NAME as option or argument, TOP FOLDER) lets the
+** run go on and the new item go into that folder. */
+TEST_F(RunSetup, FolderValuesWithNoFolderToFileIntoStopTheRun) {
+  const struct {
+    const char *mode;
+    std::string data, args;
+    std::string message; /* the stop; "" the run files N-7 into FB */
+  } cases[] = {
+      {"ITEMS", "!~ItemID~RevID~FolderDesc\nN-7~A~x\n", "",
+       folder_values_stop("ITEMS", "FolderDesc", 3, "FolderDesc")},
+      {"ITEMS", "!~ItemID~RevID~FolderDesc~FolderType\nN-7~A~x~Folder\n", "",
+       folder_values_stop("ITEMS", "FolderDesc", 3, "FolderDesc, FolderType")},
+      {"BOM", "!~ParentID~ParentRev~ChildID~ChildRev~FolderType\nN-7~A~N-8~A~Folder\n", "",
+       folder_values_stop("BOM", "FolderType", 5, "FolderType")},
+      {"MFG", "!~ProcID~ProcRevID~FolderDesc\nN-7~A~x\n", "",
+       folder_values_stop("MFG", "FolderDesc", 3, "FolderDesc")},
+      {"IDENTIFIERS",
+       "CREATE ITEMS = ON\n!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext~"
+       "FolderDesc\nN-7~A~ERP-1~01~ERP~x\n",
+       "", folder_values_stop("IDENTIFIERS", "FolderDesc", 6, "FolderDesc")},
+      /* the contents folder is looked up by its type: only the description */
+      {"WORKFLOW",
+       "!~WFProcessName~WFProcessTpl~FolderContents~FolderType~FolderDesc\n"
+       "Box review~BasicReview~Bins~Folder~x\n",
+       "", folder_values_stop("WORKFLOW", "FolderDesc", 5, "FolderDesc")},
+      {"ITEMS", "FOLDER NAME = FB\n!~ItemID~RevID~FolderType~FolderDesc\nN-7~A~Folder~x\n", "",
+       ""},
+      {"ITEMS", "TOP FOLDER = FB\n!~ItemID~RevID~FolderDesc\nN-7~A~x\n", "", ""},
+      {"ITEMS", "!~ItemID~RevID~FolderDesc\nN-7~A~x\n", " -folder=FB", ""},
+      {"ITEMS", "!~ItemID~RevID~Folder~FolderDesc\nN-7~A~FB~x\n", "", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.data + c.args);
+    fresh_store();
+    write("folders.txt", c.data);
+    const int code = run(std::string("-i=folders.txt -bf=parent_child -m=") + c.mode + c.args);
+    if (!c.message.empty()) {
+      EXPECT_EQ(code, 2) << out << err;
+      EXPECT_EQ(count_of(out, c.message), 1u) << out;
+      EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+      EXPECT_EQ(count_of(out, "CREATED"), 0u) << out;
+      read_store();
+      EXPECT_EQ(item_of_id("N-7"), NULLTAG);
+      ITK_exit_module(TRUE);
+      continue;
+    }
+    ASSERT_EQ(code, 0) << out << err;
+    EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+    EXPECT_EQ(read("folders.rep"), "") << out;
+    read_store();
+    const std::vector<tag_t> fb = objects_named("FB", "Folder");
+    ASSERT_EQ(fb.size(), 1u);
+    EXPECT_EQ(text_value(fb[0], "object_desc"), "x");
+    EXPECT_EQ(folder_contents(fb[0]), std::vector<tag_t>{item_of_id("N-7")});
+    ITK_exit_module(TRUE);
   }
 }
 

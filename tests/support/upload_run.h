@@ -61,6 +61,19 @@ inline std::string repeat_values_ignored(const std::string &name, const std::str
          columns + " are ignored!";
 }
 
+/* The header stop of a run in which no line names a folder to file into
+** (no Folder or FolderPath column, no FOLDER NAME, no TOP FOLDER), at the
+** first of the FolderType and FolderDesc columns, naming those given. */
+inline std::string folder_values_stop(const std::string &mode, const std::string &column,
+                                      int position, const std::string &columns) {
+  return "** ERROR: The column '" + column + "' at position " + std::to_string(position) +
+         " is not used in the " + mode +
+         " mode: its values would be ignored (no line names a folder to file into: the header "
+         "has no Folder or FolderPath column and neither FOLDER NAME nor TOP FOLDER is set, so "
+         "the values of " +
+         columns + " are never taken).  Exiting! **";
+}
+
 /* The result rows of a run's standard output: the rows between the table
 ** head and the line count, without their line and row numbers, blanks
 ** collapsed; with indent_dots, each row's indent kept as one dot per
