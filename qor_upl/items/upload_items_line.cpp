@@ -753,8 +753,9 @@ static int same_item_and_rev(item_line_t *pil) {
   /* the last line's item and revision as its lookup found them, when it
   ** had them: a line that found none leaves the line's own ids, never an
   ** older line's; the copy the last line made of them is not what this
-  ** line names */
-  if ((pidItem->ItemTag == NULLTAG || pil->iLastCopyMode != 0) &&
+  ** line names, nor the ids a copy that failed left in the record */
+  if ((pidItem->ItemTag == NULLTAG || pil->iLastCopyMode != 0 ||
+       pidItem->ItemTag == sItemLogic.tLastItem) &&
       sItemLogic.tLastItem != NULLTAG) {
     pidItem->ItemTag = sItemLogic.tLastItem;
     pidItem->RevTag = sItemLogic.tLastRev;

@@ -161,7 +161,8 @@ TEST_F(ItemsCopyRows, TheRevisionRowOfACopyNamesTheCopy) {
 ** the row of the revision it copied. A Revise of the item the line makes
 ** names the revision it made in that revision's row. A copy that cannot be
 ** made leaves the ids it asked for to no row: the item or revision the
-** line made, which goes again, is named in the row of its removal. */
+** line made, which goes again, is named in the row of its removal, and a
+** later line repeating the item and revision copies those. */
 TEST_F(ItemsCopyRows, EachRowOfACopyLineNamesTheObjectItsWordsAreAbout) {
   const std::string options =
       "CREATE ITEMS = ON\nCREATE REVS = ON\nUPDATE ITEMS = ON\nUPDATE REVS = ON\n";
@@ -190,6 +191,15 @@ TEST_F(ItemsCopyRows, EachRowOfACopyLineNamesTheObjectItsWordsAreAbout) {
        "B-1~A~B-1~C~Rev~nobody~rn\n",
        {"C-2/A"},
        {"B-1/C"}},
+      {"Revise after a repeated Save As whose new id was in use",
+       "B-1~A~C-2~A~Copy~~rn\nB-1~A~C-2~A~Copy~~rn\nB-1~A~B-1~B~Orig~~rn\n",
+       {"Item B-1 ITEM FOUND - New Item [C-2/A]", "ItemRevision C-2 / A - (Current SeqID 1)",
+        "ItemRevision B-1 / A SAME AS PREVIOUS Item and Rev, Error copying item! - (Errno 1)",
+        "ItemRevision B-1 / A SAME AS PREVIOUS Item and Rev, ITEM UPDATED -",
+        "ItemRevision B-1 / B REV CREATED - New Rev [B]"},
+       "B-1~A~C-2~A~Copy~~rn\n",
+       {"C-2/A", "B-1/B"},
+       {}},
       {"Revise of the item the line makes",
        "X-1~A~X-1~B~Made~~rb\n",
        {"Item X-1 ITEM CREATED - REV 'A'", "ItemRevision X-1 / B REV CREATED - New Rev [B]"},
