@@ -269,6 +269,15 @@ static void stop_at_form_attribute_columns(void) {
                                 "a form held by a dataset takes FORM: columns");
 }
 
+/* A FileRef cell names the reference of the line's file: a header without
+** a File column gives no line a file, so the run stops at the header,
+** naming the FileRef column. */
+static void stop_at_file_ref_without_file(void) {
+  if (file_pos.FileRefName == 0 || file_pos.File != 0) return;
+  QOR_UPL_stop_at_unused_column(gaszFieldNames[file_pos.FileRefName], file_pos.FileRefName,
+                                "DATASETS", "it names the reference of a File the header lacks");
+}
+
 int check_fields_files(void) {
   QOR_TRACE_ENTER("check_fields_files");
   if (file_pos.DsetName == 0) {
@@ -279,6 +288,7 @@ int check_fields_files(void) {
     QOR_UPL_logout_and_exit();
   }
   stop_at_form_attribute_columns();
+  stop_at_file_ref_without_file();
   /* the line's item, revision, dataset and form take colon columns by
   ** code, class or type: a code naming none of these stops the run */
   QOR_UPL_stop_at_colon_codes_of_nothing("DATASETS", nullptr);

@@ -1657,3 +1657,18 @@ TEST_F(DatasetsUpload, AFileRefWithoutFileRefusesTheLine) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* A header with a FileRef column and no File column gives no line a file
+** to take its reference name: the run stops at the header, naming the
+** column, before anything is made. */
+TEST_F(DatasetsUpload, AFileRefColumnWithoutFileColumnStopsTheRun) {
+  EXPECT_EQ(upload("CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~DsetName~DsetType~FileRef\n"
+                   "free~~TextData\n"),
+            2)
+      << out;
+  EXPECT_TRUE(contains(out, "The column 'FileRef' at position 3 is not used in the DATASETS mode"))
+      << out;
+  EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+  read_store();
+  EXPECT_TRUE(datasets_named("free").empty());
+}
