@@ -122,6 +122,11 @@ bool QOR_UPL_code_may_name_kind(const char *pszCode, const char *pszObjTypeCode)
 ** class itself or one below it, a type stored in such a class, or in
 ** brackets a class it is or is below, or one below it. */
 bool QOR_UPL_code_may_name_class(const char *pszCode, const char *pszKindClass);
+/* Whether a colon column's code names the objects of the type pszType
+** (other than by a mode's own code): the type itself, the class it is
+** stored in, or in brackets a class that class is or is below. A type the
+** store does not know is taken as named. The look-ups are quiet. */
+bool QOR_UPL_code_names_type(const char *pszCode, const char *pszType);
 /* Stops the run at the header, naming the first colon column whose code
 ** names nothing: no kind of object of the general properties ("I", "R",
 ** "DSET" ...), none of the mode's own codes (papszOwnCodes, ended by null;

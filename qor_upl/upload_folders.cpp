@@ -196,6 +196,38 @@ static void stop_at_colon_columns_not_read(void) {
   }
 }
 
+/* Whether a colon column applies to a folder of the type: an "FL:" column
+** to every folder, any other by the type, its class, or in brackets a
+** class it is or is below; the top folder, of its own type, counts too. */
+static bool column_names_folder_of_type(const char *pszCode, const char *pszFolderType) {
+  if (std::strcmp(pszCode, "FL") == 0 || QOR_UPL_code_names_type(pszCode, pszFolderType))
+    return true;
+  return !qor_is_empty(gpszTopFolder) && !qor_is_empty(gpszTopFolderType) &&
+         QOR_UPL_code_names_type(pszCode, gpszTopFolderType);
+}
+
+/* Without a FolderType column every folder of the run is of the one type
+** FOLDER TYPE sets: a colon column of a folder class or type no folder of
+** the run is would be ignored on every line, and the header stops the run
+** naming the first. With the column the type is the line's (see
+** refuse_colon_values_of_other_folders). */
+static void stop_at_colon_columns_of_other_folders(void) {
+  if (folder_pos.FolderType > 0) return;
+  const char *pszMode = gpszMode != nullptr ? gpszMode : "FOLDER";
+  const char *pszFolderType = QOR_UPL_FL_line_folder_type();
+  const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  for (int i = 0; i < gplColonFieldsList.count; i++) {
+    if (column_names_folder_of_type(pacfFields[i].obj_type_code, pszFolderType)) continue;
+    char szWhy[256];
+    std::snprintf(szWhy, sizeof szWhy,
+                  "the folders of the run are of the type '%.100s' (FOLDER TYPE), which it does "
+                  "not name",
+                  pszFolderType);
+    QOR_UPL_stop_at_unused_column(gaszFieldNames[pacfFields[i].pos], pacfFields[i].pos, pszMode,
+                                  szWhy);
+  }
+}
+
 /* Loading folders needs the bypass; a run without a folder source, top
 ** folder or folder type stops here, as does a column no line reads. */
 int check_fields_folders(void) {
@@ -204,6 +236,7 @@ int check_fields_folders(void) {
   QOR_UPL_run_module_checks(saFolderChecks, COUNT_OF(saFolderChecks));
   stop_at_plain_columns_not_read();
   stop_at_colon_columns_not_read();
+  stop_at_colon_columns_of_other_folders();
   QOR_TRACE_LEAVE();
   return 0;
 }
@@ -314,6 +347,32 @@ static int create_path_line(void) {
   return -1;
 }
 
+/* With a FolderType column the line's folders are of the line's type: a
+** given colon cell whose column names no folder of that type would be
+** dropped. The line is refused before anything is found or made: an error
+** naming the columns, noted in the line's row. 0, or -1 when refused. */
+static int refuse_colon_values_of_other_folders(void) {
+  if (folder_pos.FolderType == 0) return 0;
+  const char *pszFolderType = QOR_UPL_FL_line_folder_type();
+  std::vector<int> viIgnored;
+  const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  for (int i = 0; i < gplColonFieldsList.count; i++) {
+    const QOR_UPL_colon_field_t &field = pacfFields[i];
+    if (gaszFields[field.pos][0] == '\0' ||
+        column_names_folder_of_type(field.obj_type_code, pszFolderType))
+      continue;
+    viIgnored.push_back(field.pos);
+  }
+  if (viIgnored.empty()) return 0;
+  int iColumn = QOR_UPL_FL_line_folder_column();
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszFolderType, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, iColumn > 0 ? gaszFields[iColumn] : "",
+                       QOR_UPL_STORE_REPLACE);
+  QOR_UPL_refuse_values_of_no_object(std::move(viIgnored));
+  QOR_UPL_write_line();
+  return -1;
+}
+
 /* The line's step by folder action. */
 typedef struct folder_line_step_s {
   int iAction;
@@ -326,6 +385,7 @@ static const folder_line_step_t saFolderLineSteps[] = {
 };
 
 static int create_folders2(void) {
+  if (refuse_colon_values_of_other_folders() != 0) return -1;
   for (const folder_line_step_t &step : saFolderLineSteps)
     if (step.iAction == giFolderAction) return step.pfnStep();
   return 0;

@@ -331,6 +331,26 @@ bool QOR_UPL_code_may_name_class(const char *pszCode, const char *pszKindClass) 
          names_type_of_class(pszCode, pszKindClass);
 }
 
+bool QOR_UPL_code_names_type(const char *pszCode, const char *pszType) {
+  if (std::strcmp(pszCode, pszType) == 0) return true;
+  tag_t tType = NULLTAG;
+  char *pszTypeClass = nullptr;
+  int iMark = QOR_error_mark();
+  bool bKnown = QOR_CALL(VXTYPE_find_type(pszType, nullptr, &tType)) == 0 && tType != NULLTAG &&
+                QOR_CALL(VXTYPE_ask_class_name(tType, &pszTypeClass)) == 0 &&
+                pszTypeClass != nullptr;
+  QOR_drop_errors_since(iMark);
+  std::string sTypeClass = bKnown ? pszTypeClass : "";
+  QOR_FREE(pszTypeClass);
+  if (!bKnown) return true; /* its objects fail on their own; nothing to tell here */
+  size_t iLength = std::strlen(pszCode);
+  if (pszCode[0] == '(') {
+    std::string sClass = iLength > 2 ? std::string(pszCode + 1, iLength - 2) : std::string();
+    return !sClass.empty() && QOR_UPL_is_descended_from_class(sTypeClass.c_str(), sClass.c_str());
+  }
+  return sTypeClass == pszCode;
+}
+
 /* The codes the modes hand the general properties for their objects. */
 static const char *const sapszObjectCodes[] = {
     "I",  "R",     "DSET",   "FORM",       "BV",   "BVR",       "BL",   "BLCTXT",

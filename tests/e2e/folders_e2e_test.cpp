@@ -101,6 +101,17 @@ class FoldersUpload : public qor_test::UploadRun {
   bool has(const std::string &text, const std::string &part) {
     return text.find(part) != std::string::npos;
   }
+  /* Runs the data file in the mode and expects the header to stop the run
+  ** (exit code 2) naming the column at its position. */
+  void expect_header_stop(const char *mode, const char *data, const char *column, int position) {
+    SCOPED_TRACE(data);
+    write("stop.txt", data);
+    EXPECT_EQ(run(std::string("-i=stop.txt -m=") + mode), 2) << out << err;
+    EXPECT_TRUE(has(out, std::string("The column '") + column + "' at position " +
+                             std::to_string(position) + " is not used in the " + mode +
+                             " mode: its values would be ignored"))
+        << out;
+  }
 };
 
 /* Paths sharing their first levels get rows only for the levels not
@@ -826,13 +837,7 @@ TEST_F(FoldersUpload, ColumnsNoLineReadsStopTheRunAtTheHeader) {
        "DSET:object_desc", 2},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.data);
-    write("stop.txt", c.data);
-    EXPECT_EQ(run(std::string("-i=stop.txt -m=") + c.mode), 2) << out << err;
-    EXPECT_TRUE(has(out, std::string("The column '") + c.column + "' at position " +
-                             std::to_string(c.position) + " is not used in the " + c.mode +
-                             " mode: its values would be ignored"))
-        << out;
+    expect_header_stop(c.mode, c.data, c.column, c.position);
     EXPECT_FALSE(has(out, "INSERTED")) << out;
   }
   read_store();
@@ -868,3 +873,57 @@ TEST_F(FoldersUpload, ColumnsNoLineReadsStopTheRunAtTheHeader) {
 }
 
 }  // namespace
+
+/* A folder class of its own with a property of its own: its colon columns
+** name only folders of its type. Without a FolderType column every folder
+** of the run is of FOLDER TYPE, so a column naming another folder type or
+** class would be ignored on every line: the header stops the run (exit
+** code 2) naming it, before any folder is made. With the column a line
+** whose folders are not of the column's type is refused as a whole, while
+** the others go on. */
+TEST_F(FoldersUpload, ColonColumnsOfAnotherFolderType) {
+  ASSERT_EQ(VELMORA_open_store(store.path.c_str()), 0);
+  ASSERT_EQ(VELMORA_load_schema_text(
+                "class Binder Folder\nattr Binder shelf string max=32\n"
+                "object BusinessType | name=Binder | kind=folder | storage_class=Binder | "
+                "parent_type=@BusinessType:name=Folder\n"),
+            0);
+  VELMORA_close_store();
+  write("items.txt", "!~ItemID~RevID~Name\nD-1~A~Original\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+
+  struct Stop {
+    const char *mode, *data, *column;
+    int position;
+  } stops[] = {
+      {"FOLDER_CREATE",
+       "TOP FOLDER = Imports\n!~FolderPath~Binder:shelf~(Binder):shelf\nA/B~x~\nC~~y\n",
+       "Binder:shelf", 2},
+      {"FOLDER_CREATE",
+       "TOP FOLDER = Imports\n!~FolderPath~FL:object_desc~(Binder):shelf\nC~d~y\n",
+       "(Binder):shelf", 3},
+      {"FOLDER_INSERT", "TOP FOLDER = Imports\n!~ItemID~Folder~Binder:shelf\nD-1~C~x\n",
+       "Binder:shelf", 3},
+  };
+  for (const Stop &c : stops) {
+    expect_header_stop(c.mode, c.data, c.column, c.position);
+    EXPECT_FALSE(has(out, "Finished Successfully")) << out;
+  }
+  read_store();
+  EXPECT_EQ(folder_of("admin", "Imports"), NULLTAG);
+  ITK_exit_module(TRUE);
+
+  /* the type by line: a Folder line giving a Binder value is refused */
+  write("typed.txt",
+        "TOP FOLDER = Typed\n!~FolderPath~FolderType~Binder:shelf\nP~Folder~x\nR~Folder~\n");
+  ASSERT_EQ(run("-i=typed.txt -m=FOLDER_CREATE"), 0) << out << err;
+  EXPECT_EQ(read("typed.rep"), "!~FolderPath~FolderType~Binder:shelf\nP~Folder~x\n") << out;
+  const std::string log = read("typed.log");
+  EXPECT_TRUE(has(log, "No object of the line is of their kind: the values of Binder:shelf are "
+                       "ignored!"))
+      << log;
+  EXPECT_TRUE(has(out, "VALUES IGNORED (NO OBJECT OF THEIR KIND)")) << out;
+  EXPECT_FALSE(has(out, "Finished Successfully")) << out;
+  read_store();
+  EXPECT_EQ(tree(folder_of("admin", "Typed")), "R");
+}
