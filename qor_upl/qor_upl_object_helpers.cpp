@@ -371,6 +371,11 @@ int QOR_UPL_mark_line_work(QOR_UPL_line_mark_t *pMark) {
   return 0;
 }
 
+/* How many times a line's mark went back in this run. */
+static int siLineMarksGoneBack = 0;
+
+int QOR_UPL_line_marks_gone_back(void) { return siLineMarksGoneBack; }
+
 int QOR_UPL_end_line_work(QOR_UPL_line_mark_t *pMark, int bTakeBack) {
   const int iMark = pMark->iMark, iKept = pMark->iKeptCounts;
   pMark->iMark = pMark->iKeptCounts = pMark->bWorkUndone = 0;
@@ -391,7 +396,10 @@ int QOR_UPL_end_line_work(QOR_UPL_line_mark_t *pMark, int bTakeBack) {
       QOR_UPL_store_itk_errors(iRoll, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
     iRolledBack = iRoll == 0 ? 1 : 0;
     pMark->bWorkUndone = iRolledBack && lChanged ? 1 : 0;
-    if (iRolledBack) take_removals_undone(iRefusedAt);
+    if (iRolledBack) {
+      siLineMarksGoneBack++;
+      take_removals_undone(iRefusedAt);
+    }
   }
   if (QOR_UPL_end_summary_counts(iKept, iRolledBack) > 0) pMark->bWorkUndone = 1;
   return iRolledBack;

@@ -138,6 +138,10 @@ int QOR_UPL_mark_line_work(QOR_UPL_line_mark_t *pMark);
 ** changed nothing and counted nothing as done, has nothing to report as
 ** taken back. */
 int QOR_UPL_end_line_work(QOR_UPL_line_mark_t *pMark, int bTakeBack);
+/* How many times a line's mark went back so far in the run (each took
+** what was counted as done since it to the failures): a step that notes it
+** with its work knows, by a later value, that a mark may have undone it. */
+int QOR_UPL_line_marks_gone_back(void);
 /* The objects the current line made since the mark whose delete the store
 ** refused (QOR_UPL_remove_new_object and the calls below): they stay,
 ** counted as made, until the store goes back to the mark. */

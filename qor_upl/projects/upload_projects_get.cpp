@@ -57,6 +57,7 @@ static int iLastProjectBad = 0;
 typedef struct project_assignment_s {
   tag_t tProject;
   tag_t tObject;
+  int iMarksGoneBack; /* QOR_UPL_line_marks_gone_back when it was made */
 } project_assignment_t;
 static struct {
   tag_t tMade;
@@ -372,7 +373,8 @@ int QOR_UPL_project_assign_obj(QOR_UPL_project_data_t *ppdProject, tag_t tObject
   int iStatus = QOR_CALL(PROJ_assign_objects(1, &ppdProject->t_project_tag, 1, &tObject));
   if (iStatus == 0) {
     giProjectsObjsAssigned++;
-    sLineProjects.vAssigned.push_back({ppdProject->t_project_tag, tObject});
+    sLineProjects.vAssigned.push_back(
+        {ppdProject->t_project_tag, tObject, QOR_UPL_line_marks_gone_back()});
   } else {
     QOR_UPL_store_itk_errors(iStatus, "PROJ_assign_objects failed!", __FILE__, __LINE__);
     giProjectsObjsAssignedFailed++;
@@ -409,13 +411,22 @@ void QOR_UPL_project_end_line(int iLineFailed) {
   int iIndent = gpolOutputLine->iIndent;
   gpolOutputLine->iIndent = 0;
   /* an assignment whose object the line took away again (a new item of
-  ** the failed line) is no assignment the store holds */
+  ** the failed line) is no assignment the store holds; one a mark of the
+  ** line's work took back after it was made is counted as failed already */
   for (const project_assignment_t &a : sLineProjects.vAssigned) {
+    if (a.iMarksGoneBack != QOR_UPL_line_marks_gone_back()) continue;
     if (QOR_UPL_project_holds_object(a.tProject, a.tObject)) continue;
     giProjectsObjsAssigned--;
     giProjectsObjsAssignedFailed++;
   }
   sLineProjects.vAssigned.clear();
+  /* a project the failed line made that a mark of its work took back
+  ** (counted as failed there) has its row only */
+  if (iLineFailed && QOR_UPL_object_gone(sLineProjects.tMade)) {
+    write_removed_project_row(sLineProjects.szMadeId, 0);
+    if (std::strcmp(sLineProjects.szMadeId, szLastProjectId) == 0) forget_last_project();
+    sLineProjects.tMade = NULLTAG;
+  }
   /* a project the failed line made and a later step of it did not take
   ** away goes with the line, so that the line fed back makes it once; the
   ** objects still in it leave it, counted as not assigned */

@@ -446,6 +446,49 @@ TEST_F(ProjectsUpload, AProjectTheStoreWillNotDeleteGoesWithTheLinesMark) {
   }
 }
 
+/* An items line assigns the item it found and updated to a project (made
+** by the line, or found), then fails on its process: its mark goes back
+** with the update, the assignment and the project made after it. The
+** line's rows say so once each, with no failed delete of a project the
+** store no longer holds, the assignment counts as failed once, and the
+** store holds nothing of the line. */
+TEST_F(ProjectsUpload, AnItemsLineWhoseMarkWentBackKeepsNoProjectWork) {
+  add_projects({"PRJ-F"});
+  write("items.txt", "!~ItemID~RevID~Name\nP-1~A~Old\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~Name~ProjID~WFProcessName~WFProcessTpl\n";
+  const struct {
+    const char *line, *project;
+    std::vector<std::string> undone_rows;
+    const char *created;
+  } cases[] = {
+      {"P-1~A~New~PRJ-2~W-1~NoSuch\n", "PRJ-2",
+       {"Item P-1 UPDATE UNDONE -", "Project PRJ-2 PROJ REMOVED -"},
+       "Projects CREATED - Successfully: [0], Failed: [1]"},
+      {"P-1~A~New~PRJ-F~W-1~NoSuch\n", "PRJ-F", {"Item P-1 UPDATE UNDONE -"}, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("lines.txt", "CREATE PROJECTS = ON\nUPDATE ITEMS = ON\n" + header + c.line);
+    ASSERT_EQ(run("-i=lines.txt"), 0) << out << err;
+    std::vector<std::string> undone;
+    for (const std::string &row : result_rows(out))
+      if (contains(row, "UNDONE") || contains(row, "REMOVE")) undone.push_back(row);
+    EXPECT_EQ(undone, c.undone_rows) << out;
+    EXPECT_FALSE(contains(read("lines.log"), "could not be removed")) << read("lines.log");
+    EXPECT_EQ(read("lines.rep"), header + c.line) << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Projects", "CREATED"), c.created) << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Projects", "OBJS ASSIGNED"),
+              "Projects OBJS ASSIGNED - Successfully: [0], Failed: [1]")
+        << out;
+    read_store();
+    EXPECT_EQ(projects_of(item("P-1")), "");
+    EXPECT_EQ(qor_test::text_value(item("P-1"), "object_name"), "Old");
+    EXPECT_EQ(project("PRJ-2"), NULLTAG);
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A line that fails keeps nothing of its work: a found project it updated
 ** (UPDATE PROJECTS on) has its name, description and team back, in a row
 ** "UPDATE UNDONE", and an item it made for a team that was then refused
