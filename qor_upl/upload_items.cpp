@@ -560,11 +560,20 @@ static void refuse_status_too_long(const QOR_UPL_create_options_t *pco) {
   QOR_UPL_write_line();
 }
 
-/* The columns that name the object of another mode (a BOM line's child, a
-** dataset or its file, a form): the items mode's lines make and update
+/* The columns of another mode's object (a BOM line's child; a dataset, its
+** file and references; a form): the items mode's lines make and update
 ** items and revisions only, so no step of theirs reads them. */
-static const int *const sapiOtherModesColumns[] = {&fld_pos.ChildID, &file_pos.DsetName,
-                                                   &file_pos.File, &form_pos.FormName};
+static const int *const sapiOtherModesColumns[] = {
+    &fld_pos.ChildID,
+    /* a dataset, its file and its form reference */
+    &file_pos.File, &file_pos.DsetID, &file_pos.DsetRev, &file_pos.DsetName, &file_pos.NewDsetName,
+    &file_pos.DsetDesc, &file_pos.DsetType, &file_pos.FileRefName, &file_pos.FormRefName,
+    &file_pos.DsetOwner, &file_pos.DsetGroup, &file_pos.DsetCrtDate, &file_pos.DsetModDate,
+    &file_pos.DsetModBy, &file_pos.Volume,
+    /* a form */
+    &form_pos.FormName, &form_pos.FormDesc, &form_pos.FormType, &form_pos.FormOwner,
+    &form_pos.FormGroup, &form_pos.FormCrtDate, &form_pos.FormModDate, &form_pos.FormModBy,
+    &form_pos.FormStatus};
 
 /* A line that gives values in those columns is refused before its item is
 ** looked up, in a row of its own naming them: they would be ignored. Its

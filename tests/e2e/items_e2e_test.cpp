@@ -222,6 +222,9 @@ TEST_F(ItemsUpload, ValuesOfAnotherModesObjectRefuseTheirLine) {
       {"ITEMS", "!~ItemID~RevID~File~Name\n", "File"},
       {"UPDATE_FULL", "!~ItemID~RevID~Name~FormName\n", "FormName"},
       {"UPDATE", "!~ItemID~RevID~Name~ChildID\n", "ChildID"},
+      {"ITEMS", "!~ItemID~RevID~Name~FileRef\n", "FileRef"},
+      {"UPDATE_FULL", "!~ItemID~RevID~DsetType~Name\n", "DsetType"},
+      {"UPDATE_CREATE", "!~ItemID~RevID~Name~FormDesc\n", "FormDesc"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.header);
