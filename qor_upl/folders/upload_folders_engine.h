@@ -53,7 +53,9 @@ void QOR_UPL_FL_reset_run_state(void);
 /* The same for an object the line has just made, which its caller removes
 ** again when it ends in no folder: 0 when it is in the line's folder (or
 ** the Newstuff folder), or no folder is named; else the failing status,
-** and the row's notes say "Insert Failed" instead of naming the folder. */
+** and the row's notes say "Insert Failed" instead of naming the folder.
+** A line that names no folder and gives FolderType or FolderDesc values
+** is refused (FOLDER IGNORED, an error naming them): 1. */
 int QOR_UPL_FL_file_new_object(tag_t tObject, char **ppszFolder);
 /* The column of the line's Folder (else FolderPath) cell when the line
 ** gives one; 0 otherwise. */

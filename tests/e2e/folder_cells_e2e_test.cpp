@@ -237,6 +237,40 @@ TEST_F(FolderCellUpload, FolderTypeAndDescBesideAFoundItem) {
   }
 }
 
+/* A new item whose line leaves its Folder cell empty, with no FOLDER NAME
+** and no TOP FOLDER, goes into no folder: its FolderType and FolderDesc
+** values are refused, the line is repeated and the item goes again; a line
+** of the same run with a Folder cell still files its item. */
+TEST_F(FolderCellUpload, FolderValuesOfANewItemWithAnEmptyFolderCell) {
+  const std::string header = "!~ItemID~RevID~Folder~FolderType~FolderDesc\n";
+  const struct {
+    std::string line;
+    const char *columns; /* named by the error */
+  } cases[] = {
+      {"N-1~A~~~x\n", "FolderDesc"},
+      {"N-1~A~~Folder~x\n", "FolderType, FolderDesc"},
+      {"N-1~A~~Folder~\n", "FolderType"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    fresh_store_with("", nullptr, "!~ItemID~RevID~Folder\nD-1~A~FX\n");
+    write("data.txt", header + c.line + "N-2~A~FX~~\n");
+    ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+    EXPECT_EQ(read("data.rep"), header + c.line) << out;
+    EXPECT_EQ(count_of(read("data.log"), std::string("The line names no folder for its new "
+                                                     "object: the values of ") +
+                                             c.columns + " are ignored!"),
+              1u)
+        << read("data.log");
+    EXPECT_EQ(count_of(out, "FOLDER IGNORED"), 1u) << out;
+    EXPECT_TRUE(contains(out, "Finished with [1] error(s)!")) << out;
+    read_store();
+    EXPECT_EQ(item_of_id("N-1"), NULLTAG);
+    ITK_exit_module(TRUE);
+    expect_fx_holds({"D-1", "N-2"});
+  }
+}
+
 /* The modes that find or make one item per line through the item logic
 ** (identifiers, projects, workflow, kivra, pom) beside F-1, found in FX
 ** (made with DEFAULT FOLDER DESCRIPTION): FolderType and FolderDesc cells
