@@ -340,6 +340,40 @@ static void remove_new_folder(QOR_lock_scope_t *pNewFolder, tag_t *ptFolder, int
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FOLDER REMOVED", QOR_UPL_STORE_REPLACE);
 }
 
+/* A new folder's type is set without a word (its save decides), but the
+** store may hold the folder as another type than the one asked, when that
+** type's objects are of a class a folder is not. Such a folder is not the
+** line's: the error names the type asked and the type made. True when the
+** folder is of the type asked. */
+static bool made_as_type_asked(tag_t tFolder, const char *pszFolder, const char *pszFolderType) {
+  char szMade[WSO_name_size_c + 1] = "";
+  int iStatus = QOR_CALL(WSOM_ask_object_type(tFolder, szMade));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "WSOM_ask_object_type on the new folder failed!", __FILE__,
+                             __LINE__);
+    return false;
+  }
+  if (std::strcmp(szMade, qor_text_or_empty(pszFolderType)) == 0) return true;
+  std::snprintf(gszMsg, sizeof gszMsg,
+                "The folder [%.131s] of the type '%.131s' is made as a '%.131s': it cannot be of "
+                "the type asked!",
+                pszFolder, qor_text_or_empty(pszFolderType), szMade);
+  QOR_UPL_store_error(gszMsg);
+  return false;
+}
+
+/* The folder made as another type than asked goes again, counted as not
+** made; its row (create mode) says FOLDER REMOVED only when the store no
+** longer holds it, else CREATE FAILED with the refused delete's error. */
+static void remove_folder_of_other_type(QOR_lock_scope_t *pNewFolder, const char *pszFolder,
+                                        tag_t *ptFolder) {
+  giFoldersCreated++;
+  note_folder(pszFolder, "CREATE FAILED");
+  remove_new_folder(pNewFolder, ptFolder, 0);
+  *ptFolder = NULLTAG;
+  if (in_create_mode()) QOR_UPL_write_line();
+}
+
 int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChildFolder,
                         const char *pszFolderDesc, const char *pszFolderType) {
   QOR_TRACE_ENTER("QOR_UPL_find_folder");
@@ -406,6 +440,11 @@ int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChi
     }
     newFolder.tObject = *ptChildFolder;
     newFolder.lLocked = TRUE;
+    if (!made_as_type_asked(*ptChildFolder, pszFolder, pszFolderType)) {
+      remove_folder_of_other_type(&newFolder, pszFolder, ptChildFolder);
+      QOR_TRACE_LEAVE("QOR_UPL_find_folder( made as another type )");
+      return -1;
+    }
     note_folder(pszFolder, "CREATED");
     if (QOR_UPL_FL_set_details(ptChildFolder) != 0) {
       giFoldersCreatedErrors++;

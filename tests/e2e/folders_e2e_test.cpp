@@ -40,6 +40,17 @@ class FoldersUpload : public qor_test::UploadRun {
         0);
     VELMORA_close_store();
   }
+  /* A folder type whose objects are of a class of their own below Folder,
+  ** with a property of its own: a folder made as a Folder cannot take it. */
+  void add_binder_class() {
+    ASSERT_EQ(VELMORA_open_store(store.path.c_str()), 0);
+    ASSERT_EQ(VELMORA_load_schema_text(
+                  "class Binder Folder\nattr Binder shelf string max=32\n"
+                  "object BusinessType | name=Binder | kind=folder | storage_class=Binder | "
+                  "parent_type=@BusinessType:name=Folder\n"),
+              0);
+    VELMORA_close_store();
+  }
   /* Two stored items holding the same id, which the item search cannot
   ** tell apart. */
   void add_twin_items(const char *id) {
@@ -882,13 +893,7 @@ TEST_F(FoldersUpload, ColumnsNoLineReadsStopTheRunAtTheHeader) {
 ** whose folders are not of the column's type is refused as a whole, while
 ** the others go on. */
 TEST_F(FoldersUpload, ColonColumnsOfAnotherFolderType) {
-  ASSERT_EQ(VELMORA_open_store(store.path.c_str()), 0);
-  ASSERT_EQ(VELMORA_load_schema_text(
-                "class Binder Folder\nattr Binder shelf string max=32\n"
-                "object BusinessType | name=Binder | kind=folder | storage_class=Binder | "
-                "parent_type=@BusinessType:name=Folder\n"),
-            0);
-  VELMORA_close_store();
+  add_binder_class();
   write("items.txt", "!~ItemID~RevID~Name\nD-1~A~Original\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
 
@@ -926,4 +931,58 @@ TEST_F(FoldersUpload, ColonColumnsOfAnotherFolderType) {
   EXPECT_FALSE(has(out, "Finished Successfully")) << out;
   read_store();
   EXPECT_EQ(tree(folder_of("admin", "Typed")), "R");
+}
+
+/* A new folder of a type whose objects are of another class than Folder is
+** held by the store as a plain Folder: it is not the folder the line asked
+** for. The line fails with an error naming both types, the folder goes
+** again (the top folder with it when the line made it), nothing counts as
+** created, the line is repeated once, and the value it gave the asked
+** type goes nowhere unseen. A line of the Folder type beside it goes on. */
+TEST_F(FoldersUpload, FolderMadeAsAnotherTypeThanAskedGoesAgain) {
+  add_binder_class();
+  struct Case {
+    const char *what, *mode, *options, *header, *lines, *failing;
+    std::vector<std::string> rows;
+    const char *created, *error;
+    const char *folder, *tree; /* a folder of the user afterwards and what it holds */
+  } cases[] = {
+      {"every folder of the run of FOLDER TYPE", "FOLDER_CREATE",
+       "TOP FOLDER = Imports\nFOLDER TYPE = Binder\n", "!~FolderPath~Binder:shelf\n", "A~x\n",
+       "A~x\n",
+       {"A -", "Imports CREATED - -> Newstuff", "..A FOLDER REMOVED - (Errno 1)",
+        "Imports FOLDER REMOVED -"},
+       "Folders CREATED - Successfully: [0], Failed: [2], Errors: [0]",
+       "The folder [A] of the type 'Binder' is made as a 'Folder': it cannot be of the type asked!",
+       "Newstuff", ""},
+      {"the type by line", "FOLDER_CREATE", "TOP FOLDER = Typed\n", "!~FolderPath~FolderType\n",
+       "P~Folder\nQ~Binder\n", "Q~Binder\n",
+       {"P -", "Typed CREATED - -> Newstuff", "..P CREATED - -> Parent", "Q -",
+        "..Q FOLDER REMOVED - (Errno 1)"},
+       "Folders CREATED - Successfully: [2], Failed: [1], Errors: [0]",
+       "The folder [Q] of the type 'Binder' is made as a 'Folder': it cannot be of the type asked!",
+       "Newstuff", "Typed(P)"},
+      {"a new item's folder", "ITEMS", "", "!~ItemID~RevID~Folder~FolderType\n",
+       "I-1~A~Box~Binder\nI-2~A~Box~\n", "I-1~A~Box~Binder\n",
+       {"(Item) I-1 ITEM CREATE FAILED - REV 'A', Insert Failed, ITEM REMOVED (Errno 1)",
+        "Item I-2 ITEM CREATED - REV 'A', -> Box", "ItemRevision I-2 / A -"},
+       "Folders CREATED - Successfully: [1], Failed: [1], Errors: [0]",
+       "The folder [Box] of the type 'Binder' is made as a 'Folder': it cannot be of the type "
+       "asked!",
+       "Box", "I-2[Item]"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    write("typed.txt", std::string(c.options) + c.header + c.lines);
+    ASSERT_EQ(run(std::string("-i=typed.txt -m=") + c.mode), 0) << out << err;
+    EXPECT_EQ(result_rows(out), c.rows) << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Folders", "CREATED"), c.created) << out;
+    EXPECT_TRUE(has(read("typed.log"), c.error)) << read("typed.log");
+    EXPECT_EQ(read("typed.rep"), std::string(c.header) + c.failing);
+    EXPECT_FALSE(has(out, "Finished Successfully")) << out;
+    read_store();
+    EXPECT_EQ(tree(folder_of("admin", c.folder)), c.tree);
+    EXPECT_EQ(item_of_id("I-1"), NULLTAG);
+    ITK_exit_module(TRUE);
+  }
 }
