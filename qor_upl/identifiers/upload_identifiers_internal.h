@@ -98,7 +98,8 @@ int QOR_UPL_identifier_rev_set_details(QOR_UPL_item_data_t idItem, tag_t tIdenti
 /* The columns whose values the alternate (bSuppl 0) or supplemental
 ** identifier, found and left as it is, does not hold: the names, joined by
 ** ", ", of the columns its details step would write (name, description,
-** owner and group, colon columns of its code) whose cell the line gives;
+** owner and group, dates and last modifier, the status under the kind's
+** release switch, colon columns of its code) whose cell the line gives;
 ** "" when it holds them all. */
 void QOR_UPL_identifier_values_not_held(int bSuppl, tag_t tIdentifier, std::string *psColumns);
 

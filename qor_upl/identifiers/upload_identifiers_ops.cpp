@@ -343,10 +343,18 @@ void QOR_UPL_identifier_values_not_held(int bSuppl, tag_t tIdentifier, std::stri
        "owning_user"},
       {idfr_pos.AltIDGroup > 0 ? idfr_pos.AltIDGroup : item_pos.Group, AOM_UIF_ask_value,
        "owning_group"},
+      {item_pos.CrtDate, nullptr, "creation_date"},
+      {item_pos.ModDate, nullptr, "last_mod_date"},
+      {item_pos.LastModBy, AOM_UIF_ask_value, "last_mod_user"},
   };
   std::vector<int> viNotHeld;
   QOR_UPL_add_columns_not_held(tIdentifier, aColumns, (int)(sizeof aColumns / sizeof aColumns[0]),
                                &viNotHeld);
+  /* the status goes to the kind only under its release switch */
+  const char *pszStatus = fld_pos.Status > 0 ? gaszFields[fld_pos.Status] : "";
+  if (*pKind->piReleaseOption && pszStatus[0] != '\0' &&
+      !QOR_UPL_holds_status(tIdentifier, pszStatus))
+    viNotHeld.push_back(fld_pos.Status);
   int aiProps[QOR_UPL_MAX_FIELDS];
   int iProps = QOR_UPL_differing_general_properties(pKind->pszColonCode, tIdentifier, aiProps,
                                                     QOR_UPL_MAX_FIELDS);

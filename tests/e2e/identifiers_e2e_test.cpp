@@ -434,6 +434,60 @@ TEST_F(IdentifiersUpload, PlainColumnsNoIdentifierTakesAreHeldToTheFoundItem) {
   }
 }
 
+/* A found pair left as it is (both update options off) takes no status,
+** date or last modifier either: a Status cell that the identifier its
+** release switch names does not hold, or a LastModBy cell of another user,
+** refuses the line naming the column, and the line is repeated with the
+** pair as it was; a status the identifier holds asks for nothing. */
+TEST_F(IdentifiersUpload, AFoundPairLeftAsItIsTakesNoStatusOrModifier) {
+  write("seed.txt",
+        "ALTERNATE ID CONTEXT = ERP\n"
+        "CREATE ITEMS = ON\n"
+        "!~ItemID~RevID~AlternateID~AlternateRevID~Status\n"
+        "ST-1~A~S-1~01~Approved\n");
+  ASSERT_EQ(run("-i=seed.txt -m=IDENTIFIERS"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  struct Case {
+    const char *what, *options, *column, *cell;
+    const char *refused; /* the identifier whose error names the column; null: done */
+    const char *option;  /* its update option */
+  } cases[] = {
+      {"status the revision identifier lacks", "", "Status", "Released", "identifier revision",
+       "UPDATE IDFR REVS"},
+      {"status the revision identifier holds", "", "Status", "Approved", nullptr, nullptr},
+      {"status the alternate identifier lacks under its release switch",
+       "RELEASE IDENTIFIERS = ON\n", "Status", "Approved", "identifier", "UPDATE IDENTIFIERS"},
+      {"last modifier of another user", "", "LastModBy", "nobody", "identifier revision",
+       "UPDATE IDFR REVS"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string data = std::string("!~ItemID~RevID~AlternateID~AlternateRevID~") + c.column +
+                             "\nST-1~A~S-1~01~" + c.cell + "\n";
+    write("data.txt", std::string(c.options) + "ALTERNATE ID CONTEXT = ERP\n" + data);
+    ASSERT_EQ(run("-i=data.txt -m=IDENTIFIERS"), 0) << out << err;
+    EXPECT_TRUE(has(out, "FOUND IDENTIFIER, FOUND IDFR REV")) << out;
+    if (c.refused != nullptr) {
+      EXPECT_TRUE(has(read("data.log"), std::string("The ") + c.refused +
+                                            " [S-1 - 01] is found and " + c.option +
+                                            " is off: the values of " + c.column +
+                                            " are ignored!"))
+          << read("data.log");
+      EXPECT_TRUE(has(out, std::string("VALUES IGNORED (") + c.option + " is OFF)")) << out;
+      EXPECT_EQ(read("data.rep"), data) << out;
+      EXPECT_FALSE(has(out, "Finished Successfully.")) << out;
+    } else {
+      EXPECT_EQ(read("data.rep"), "") << out;
+      EXPECT_TRUE(has(out, "\nFinished Successfully.\n")) << out;
+    }
+    read_store();
+    const std::vector<Seen> expected = {{"S-1", "ERP", "", "admin", "", ""},
+                                        {"01", "ERP", "A", "admin", "", "Approved"}};
+    EXPECT_EQ(identifiers("ST-1", "S-1"), expected);
+    ITK_exit_module(TRUE);
+  }
+}
+
 }  // namespace
 
 /* What a found or missing identifier leads to under the create and update
