@@ -259,8 +259,12 @@ void usage_folders(void) {
 
 /* ---- data lines ---- */
 
+static bool refuse_details_of_found_folder(const char *pszPath, tag_t tFolder);
+
 /* FOLDER_INSERT: the line's item, found by its id, into the line's folder;
-** one row. */
+** one row. A folder that is there already takes none of the line's folder
+** values: one it does not hold refuses the line before the item is put
+** in. */
 static int insert_item_line(void) {
   QOR_UPL_item_data_t idItem;
   init_item_data(&idItem);
@@ -293,29 +297,42 @@ static int insert_item_line(void) {
   if (iTypeStatus == 0)
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, idItem.ItemType, QOR_UPL_STORE_REPLACE);
   else EMH_clear_last_error(iTypeStatus);
+  const char *pszFolder = nullptr;
+  tag_t tFound = QOR_UPL_FL_find_line_folder(&pszFolder);
+  if (tFound != NULLTAG && refuse_details_of_found_folder(pszFolder, tFound)) {
+    QOR_UPL_write_line();
+    return -1;
+  }
   iStatus = add_to_folder(&idItem, &gpszLineFolderName);
   if (iStatus != 0) QOR_UPL_store_column(QOR_UPL_COL_NOTES, "INSERT Failed", QOR_UPL_STORE_REPLACE);
   QOR_UPL_write_line();
   return iStatus;
 }
 
-/* FOLDER_CREATE leaves a folder it finds as it is: a cell that a new
+/* The folder modes leave a folder they find as it is: a cell that a new
 ** folder of the line would take and that the found folder does not hold
 ** is refused, with an error naming the columns, instead of being dropped
-** without a word. A folder the line made took its cells; an empty cell,
-** or one the folder holds, asks for nothing. 0, or -1 when refused. */
-static int refuse_values_of_found_folder(const char *pszPath, tag_t tFolder) {
-  if (QOR_UPL_FL_made_by_line(tFolder)) return 0;
+** without a word; the current row notes it (not written). An empty cell,
+** or one the folder holds, asks for nothing. True when refused. */
+static bool refuse_details_of_found_folder(const char *pszPath, tag_t tFolder) {
   std::string sColumns = QOR_UPL_FL_details_not_held(tFolder);
-  if (sColumns.empty()) return 0;
+  if (sColumns.empty()) return false;
   char szText[QOR_UPL_ERROR_TEXT_SIZE];
   std::snprintf(szText, sizeof szText,
                 "The folder [%.300s] is found and left as it is: the values of %.200s are ignored!",
                 pszPath, sColumns.c_str());
   QOR_UPL_store_error(szText);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (FOLDER FOUND)", QOR_UPL_STORE_LIST);
+  return true;
+}
+
+/* FOLDER_CREATE: the found last level of the line's path in a row of its
+** own; a folder the line made took its cells. 0, or -1 when refused. */
+static int refuse_values_of_found_folder(const char *pszPath, tag_t tFolder) {
+  if (QOR_UPL_FL_made_by_line(tFolder)) return 0;
+  if (!refuse_details_of_found_folder(pszPath, tFolder)) return 0;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Folder", QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pszPath, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (FOLDER FOUND)", QOR_UPL_STORE_LIST);
   QOR_UPL_write_line();
   return -1;
 }

@@ -60,6 +60,11 @@ int QOR_UPL_FL_file_new_object(tag_t tObject, char **ppszFolder);
 /* The column of the line's Folder (else FolderPath) cell when the line
 ** gives one; 0 otherwise. */
 int QOR_UPL_FL_given_folder_column(void);
+/* The folder the line's object goes into (its Folder cell, else FOLDER
+** NAME, else TOP FOLDER), looked up only: nothing is made. NULLTAG when
+** the line names none or it is not there yet; *ppszFolder the name or
+** path (null when none). */
+tag_t QOR_UPL_FL_find_line_folder(const char **ppszFolder);
 /* Whether the object already sits in the folder the line's Folder cell
 ** names: the folder is only looked up, nothing is made. False when the
 ** line names no such folder, the folder is not there or its contents

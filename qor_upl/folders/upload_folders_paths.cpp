@@ -271,18 +271,28 @@ int QOR_UPL_FL_given_folder_column(void) {
   return iColumn > 0 && gaszFields[iColumn][0] != '\0' ? iColumn : 0;
 }
 
-/* The folder the line's Folder (else FolderPath) cell names, looked up as
-** the find-only action looks: no level is made. NULLTAG when the line
-** names none or it is not there. */
-static tag_t find_cell_folder(void) {
-  int iColumn = QOR_UPL_FL_given_folder_column();
-  if (iColumn == 0) return NULLTAG;
+/* The folder a name or path denotes, looked up as the find-only action
+** looks: no level is made. NULLTAG when it is not there. */
+static tag_t find_named_folder(const char *pszFolder) {
   const int iAction = giFolderAction;
   giFolderAction = QOR_UPL_FOLDER_FIND;
   tag_t tFolder = NULLTAG;
-  int iStatus = resolve_named_folder(gaszFields[iColumn], QOR_UPL_FL_line_folder_type(), &tFolder);
+  int iStatus = resolve_named_folder(pszFolder, QOR_UPL_FL_line_folder_type(), &tFolder);
   giFolderAction = iAction;
   return iStatus == 0 ? tFolder : NULLTAG;
+}
+
+/* The folder the line's Folder (else FolderPath) cell names, looked up
+** only. NULLTAG when the line names none or it is not there. */
+static tag_t find_cell_folder(void) {
+  int iColumn = QOR_UPL_FL_given_folder_column();
+  return iColumn == 0 ? NULLTAG : find_named_folder(gaszFields[iColumn]);
+}
+
+tag_t QOR_UPL_FL_find_line_folder(const char **ppszFolder) {
+  const char *pszFolder = line_folder_name();
+  *ppszFolder = pszFolder;
+  return pszFolder == nullptr ? NULLTAG : find_named_folder(pszFolder);
 }
 
 bool QOR_UPL_FL_folder_cell_holds(tag_t tObject) {

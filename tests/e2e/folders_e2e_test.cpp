@@ -443,6 +443,52 @@ TEST_F(FoldersUpload, FolderInsertFilesFoundItems) {
   EXPECT_EQ(tree(folder_of("admin", "Imports")), "Bins(Left(P-1[Item],P-2[Item]))");
 }
 
+/* FOLDER_INSERT leaves a folder it finds as it is, as FOLDER_CREATE does:
+** a line whose folder (its Folder cell, else TOP FOLDER) is there without
+** the description, owner or FL: value the line gives is refused before its
+** item is put in; a value the folder holds, or a folder the line makes,
+** takes the item. */
+TEST_F(FoldersUpload, FolderInsertRefusesValuesAFoundFolderDoesNotHold) {
+  write("items.txt", "!~ItemID~RevID\nP-1~A\nP-2~A\nP-3~A\nP-4~A\nP-5~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("made.txt", "TOP FOLDER = Top\n!~Folder~FolderDesc\nBins/Left~first\n");
+  ASSERT_EQ(run("-i=made.txt -m=FOLDER_CREATE"), 0) << out << err;
+  const std::string header = "!~ItemID~Folder~FolderDesc~Owner~FL:object_desc\n";
+  const struct {
+    const char *line, *columns; /* columns: "" when the item goes in */
+    const char *folder = "Bins/Left";
+  } cases[] = {
+      {"P-1~Bins/Left~second~~", "FolderDesc"},
+      {"P-1~Bins/Left~~alice~", "Owner"},
+      {"P-1~Bins/Left~~~other", "FL:object_desc"},
+      {"P-1~~first~~", "FolderDesc", "Top"},
+      {"P-2~Bins/Left~first~admin~first", ""},
+      {"P-3~Bins/Left~~~", ""},
+      {"P-4~Bins/Right~third~~", ""},
+      {"P-5~Bins/Right~third~~", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("insert.txt", "TOP FOLDER = Top\n" + header + c.line + "\n");
+    ASSERT_EQ(run("-i=insert.txt -m=FOLDER_INSERT"), 0) << out << err;
+    const bool bRefused = c.columns[0] != '\0';
+    EXPECT_EQ(read("insert.rep"), bRefused ? header + c.line + "\n" : "") << out;
+    EXPECT_EQ(qor_test::count_of(read("insert.log"), std::string("The folder [") + c.folder +
+                                               "] is found and left as it is: the values of " +
+                                               c.columns + " are ignored!"),
+              bRefused ? 1u : 0u)
+        << read("insert.log");
+    EXPECT_EQ(qor_test::count_of(out, "VALUES IGNORED (FOLDER FOUND)"), bRefused ? 1u : 0u) << out;
+    EXPECT_EQ(has(out, "Items            INSERTED         - Successfully: [1]"), !bRefused)
+        << out;
+    EXPECT_EQ(has(out, "Finished Successfully."), !bRefused) << out;
+  }
+  read_store();
+  EXPECT_EQ(tree(folder_of("admin", "Top")),
+            "Bins(Left(P-2[Item],P-3[Item]),Right(P-4[Item],P-5[Item]))");
+  EXPECT_EQ(qor_test::text_value(folder_of("admin", "Left"), "object_desc"), "first");
+}
+
 /* A folder that already holds 10,000 entries: items filed into it go after
 ** the last entry, in the order of their lines, and an item already there
 ** is "Already" "INSERTED" as in a short folder. */
