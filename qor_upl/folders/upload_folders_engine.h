@@ -88,8 +88,16 @@ std::string QOR_UPL_FL_folder_values_not_taken(void);
 ** attached to its parent): the error "The <what> [<name>] is <how> and not
 ** filed by this line: the values of <columns> are ignored!" and FOLDER
 ** IGNORED in the status column of the current row (not written). True when
-** refused; false when every such cell is taken or empty. */
+** refused; false when every such cell is taken or empty. A null pszWhat
+** stands for the line's new object that goes into no folder: the error
+** then says "The line names no folder for its new object: the values of
+** <columns> are ignored!". */
 bool QOR_UPL_FL_refuse_folder_values(const char *pszWhat, const char *pszName, const char *pszHow);
+/* A new object of a line that names no folder (its Folder cell empty, no
+** FOLDER NAME, no TOP FOLDER) takes none of the line's FolderType and
+** FolderDesc values: they are refused as above. True when refused; false
+** when the line names a folder or gives no such value. */
+bool QOR_UPL_FL_refuse_folder_values_of_new_object(void);
 /* Refuses the folder cells beside an object that the line files nowhere
 ** (tObject: the object found, NULLTAG for one the line attaches
 ** elsewhere): the Folder cell when the object does not sit in its folder

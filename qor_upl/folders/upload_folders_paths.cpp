@@ -347,10 +347,16 @@ bool QOR_UPL_FL_refuse_folder_values(const char *pszWhat, const char *pszName, c
   const std::string sColumns = QOR_UPL_FL_folder_values_not_taken();
   if (sColumns.empty()) return false;
   char szText[QOR_UPL_ERROR_TEXT_SIZE];
-  std::snprintf(szText, sizeof szText,
-                "The %.32s [%.260s] is %.64s and not filed by this line: the values of %.128s "
-                "are ignored!",
-                pszWhat, pszName, pszHow, sColumns.c_str());
+  if (pszWhat == nullptr)
+    std::snprintf(szText, sizeof szText,
+                  "The line names no folder for its new object: the values of %.128s are "
+                  "ignored!",
+                  sColumns.c_str());
+  else
+    std::snprintf(szText, sizeof szText,
+                  "The %.32s [%.260s] is %.64s and not filed by this line: the values of %.128s "
+                  "are ignored!",
+                  pszWhat, pszName, pszHow, sColumns.c_str());
   QOR_UPL_store_error(szText);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FOLDER IGNORED", QOR_UPL_STORE_LIST);
   return true;
@@ -365,25 +371,13 @@ bool QOR_UPL_FL_refuse_folder_cells_of(tag_t tObject, const char *pszWhat, const
   return QOR_UPL_FL_refuse_folder_values(pszWhat, pszName, pszHow);
 }
 
-/* A new object of a line that names no folder (its Folder cell empty, no
-** FOLDER NAME, no TOP FOLDER) takes none of the line's FolderType and
-** FolderDesc values: they are refused with FOLDER IGNORED and an error
-** naming them. True when refused. */
-static bool refuse_folder_values_of_no_folder(void) {
-  const std::string sColumns = QOR_UPL_FL_folder_values_not_taken();
-  if (sColumns.empty()) return false;
-  char szText[QOR_UPL_ERROR_TEXT_SIZE];
-  std::snprintf(szText, sizeof szText,
-                "The line names no folder for its new object: the values of %.128s are ignored!",
-                sColumns.c_str());
-  QOR_UPL_store_error(szText);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FOLDER IGNORED", QOR_UPL_STORE_LIST);
-  return true;
+bool QOR_UPL_FL_refuse_folder_values_of_new_object(void) {
+  return line_folder_name() == nullptr && QOR_UPL_FL_refuse_folder_values(nullptr, nullptr, nullptr);
 }
 
 int QOR_UPL_FL_file_new_object(tag_t tObject, char **ppszFolder) {
   QOR_TRACE_ENTER("QOR_UPL_FL_file_new_object");
-  if (line_folder_name() == nullptr && refuse_folder_values_of_no_folder()) {
+  if (QOR_UPL_FL_refuse_folder_values_of_new_object()) {
     QOR_TRACE_LEAVE("QOR_UPL_FL_file_new_object( folder values of no folder )");
     return 1;
   }

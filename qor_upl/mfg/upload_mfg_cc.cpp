@@ -13,7 +13,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "folders/upload_folders_engine.h"
 #include "forms/upload_forms_engine.h"
 #include "mfg/upload_mfg_engine.h"
 #include "qor_lib_lock_scope.h"
@@ -118,8 +117,7 @@ static int create_cc(QOR_UPL_CC_cc_data_t *pccData) {
   giCCCreated++;
   pccData->iCreated = 1;
   if (giCreateCCAlways) QOR_UPL_CC_note("CREATE CC ALWAYS is ON");
-  char *pszFolder = nullptr;
-  QOR_UPL_FL_add_object_to_folder(pccData->tCC, &pszFolder);
+  QOR_UPL_CC_file_new_cc(pccData->tCC);
   int iFailed = QOR_UPL_CC_set_cc_details(pccData);
   if (iFailed != 0) {
     giCCCreatedErrors++;

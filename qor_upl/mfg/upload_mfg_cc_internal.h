@@ -47,6 +47,11 @@ int QOR_UPL_CC_found_update_starts(void);
 ** the MFG mode that fails takes it away, in a row of its own (other
 ** modes' lookups keep no note). */
 void QOR_UPL_CC_note_made_under_found(tag_t tObject);
+/* Puts a new collaboration context into the line's folder (whatever the
+** placing returns); on a line of the MFG mode that names no folder its
+** FolderType and FolderDesc values are refused instead, so that the line
+** fails and the context goes back (other modes' lookups only place it). */
+void QOR_UPL_CC_file_new_cc(tag_t tCC);
 
 /* ---- the shared detail steps (upload_mfg_cc_steps.cpp) ---- */
 

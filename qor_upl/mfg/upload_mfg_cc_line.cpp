@@ -464,6 +464,8 @@ void QOR_UPL_CC_note_made_under_found(tag_t tObject) {
   QOR_UPL_mfg_note_made_under_found(QOR_UPL_MFG_KIND_CONTEXT, tObject);
 }
 
+void QOR_UPL_CC_file_new_cc(tag_t tCC) { QOR_UPL_mfg_file_new_object(tCC); }
+
 void QOR_UPL_CC_note_found_update(const char *pszType, const char *pszName, int iStartMark,
                                   bool bDone) {
   QOR_UPL_mfg_note_found_update_of(QOR_UPL_MFG_KIND_CONTEXT, pszType, pszName, iStartMark, bDone);

@@ -154,6 +154,7 @@ typedef struct QOR_UPL_mfg_line_state_s {
   int iStructureBuilt; /* 1: the structure step ran the BOM driver on this line */
   int iLineOpen; /* 1 while create_mfg runs a line: only its steps note found updates */
   int iLineMarked; /* 1 while the line's mark is placed: spans of found updates may be marked */
+  int iFolderValuesRefused; /* 1: a new object of the line refused its folder values */
   std::vector<QOR_UPL_mfg_found_update_t> vFoundUpdates;
   std::vector<QOR_UPL_mfg_update_span_t> vUpdateSpans;
   std::vector<QOR_UPL_mfg_made_under_found_t> vMadeUnderFound;
@@ -216,6 +217,12 @@ void QOR_UPL_mfg_tell_failed_updates_apart(void);
 /* The found process, operation or work area (iKind) whose update went back
 ** with its line: a later line naming it looks it up afresh. */
 void QOR_UPL_mfg_forget_found_object(int iKind);
+/* Puts a new process item or collaboration context into the line's folder
+** (whatever the placing returns). On a line that names no folder its
+** FolderType and FolderDesc values go nowhere: refused once per line of the
+** mode (FOLDER IGNORED in the current row, an error naming them), so that
+** the line fails and what it made goes back with it. */
+void QOR_UPL_mfg_file_new_object(tag_t tObject);
 
 /* ---- details (mfg/upload_mfg_details.cpp) ---- */
 

@@ -657,6 +657,17 @@ static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
   return 0;
 }
 
+void QOR_UPL_mfg_file_new_object(tag_t tObject) {
+  QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
+  if (pState->iLineOpen && !pState->iFolderValuesRefused &&
+      QOR_UPL_FL_refuse_folder_values_of_new_object()) {
+    pState->iFolderValuesRefused = 1;
+    return;
+  }
+  char *pszFolder = nullptr;
+  QOR_UPL_FL_add_object_to_folder(tObject, &pszFolder);
+}
+
 /* Step 9: the item is missing. */
 static int item_missing(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_data_t *ppdMfg,
                         int *piDetails) {
@@ -693,10 +704,7 @@ static int item_missing(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_
   }
   store_status(pKind->pszItemCreated, QOR_UPL_STORE_LIST);
   (*pKind->items.piCreated)++;
-  if (pKind->iFileNewItem) {
-    char *pszFolder = nullptr;
-    QOR_UPL_FL_add_object_to_folder(*ptItem, &pszFolder);
-  }
+  if (pKind->iFileNewItem) QOR_UPL_mfg_file_new_object(*ptItem);
 
   qor_copy_text(pLast->szId, sizeof pLast->szId, pszId);
   pLast->tItem = *ptItem;
