@@ -541,10 +541,15 @@ static wf_line_counts_t line_counts(void) {
 ** takes nothing of it) and whose objects no process holds (bHeld false:
 ** no process made, no object attached since the line's work started): the
 ** item or revision its item step made goes again, in a row of its own, so
-** that the line fed back makes it instead of finding it. */
-static void remove_made_of_failed_line(wf_driver_t *pDriver, bool bHeld) {
+** that the line fed back makes it instead of finding it. bOnlyTry: a mark
+** of the line's work is open that goes back when the store refuses a
+** delete: a refused one is no error, leaves the object to that mark and
+** writes no row (this is called again once the mark ended, for the rows of
+** what went with it). True when an object was left so. */
+static bool remove_made_of_failed_line(wf_driver_t *pDriver, bool bHeld, bool bOnlyTry) {
   QOR_UPL_items_made_t *pMade = &pDriver->lineMade;
-  if (bHeld) return;
+  if (bHeld) return false;
+  bool bLeft = false;
   /* so does the collaboration context it made (with the configuration
   ** context made with it) */
   if (sLineCC.iCreated && sLineCC.tCC != NULLTAG) {
@@ -558,15 +563,23 @@ static void remove_made_of_failed_line(wf_driver_t *pDriver, bool bHeld) {
       QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CC REMOVED", QOR_UPL_STORE_LIST);
       sLineCC.tCC = NULLTAG;
       sLineCC.iCreated = 0;
+    } else if (bOnlyTry) {
+      bLeft = QOR_UPL_CC_try_remove_new_cc(&sLineCC, 0) != 0;
     } else {
       QOR_UPL_CC_remove_new_cc(&sLineCC, 0);
     }
-    QOR_UPL_write_line();
+    if (bLeft) QOR_UPL_clear_line();
+    else QOR_UPL_write_line();
   }
-  if (pMade->tItem == NULLTAG && pMade->tRev == NULLTAG) return;
-  /* one that went with the line's mark has its row only */
-  QOR_UPL_ITEMS_take_back_made(&pDriver->idLineItem, pMade);
+  if (pMade->tItem == NULLTAG && pMade->tRev == NULLTAG) return bLeft;
+  if (bOnlyTry && !QOR_UPL_object_gone(pMade->tItem != NULLTAG ? pMade->tItem : pMade->tRev)) {
+    if (QOR_UPL_ITEMS_try_remove_made(&pDriver->idLineItem, pMade) != 0) return true;
+  } else {
+    /* one that went with the line's mark has its row only */
+    QOR_UPL_ITEMS_take_back_made(&pDriver->idLineItem, pMade);
+  }
   *pMade = QOR_UPL_items_made_t{};
+  return bLeft;
 }
 
 /* The row of the line's object whose update went back with the line. */
@@ -594,12 +607,13 @@ static void write_process_undone_row(const QOR_UPL_WF_data_t *pwfData) {
 ** row), and goes back to the mark when its work changed the process it
 ** found (UPDATE WF PROCESS), the context or item it found (UPDATE CC,
 ** UPDATE ITEMS), or still holds an object it made whose delete the store
-** refused, or a new process whose delete the store refused (left to the
-** mark: it holds what the line made, which goes with it, a row each): the
-** line fed back finds them as they were and makes its objects once. What
-** the work counted as done counts as failed; when going back undid work,
-** each object says so in a row of its own (UPDATE UNDONE, OBJECT
-** REMOVED). Any other line keeps its work. */
+** refused, or a new process or an object it made whose delete the store
+** refused (left to the mark: a process holds what the line made, which
+** goes with it; a row each once the mark went back, the refused delete no
+** error of the line): the line fed back finds them as they were and makes
+** its objects once. What the work counted as done counts as failed; when
+** going back undid work, each object says so in a row of its own (UPDATE
+** UNDONE, OBJECT REMOVED). Any other line keeps its work. */
 static void end_line_work(QOR_UPL_line_mark_t *pMark, const wf_line_counts_t *pAtStart,
                           bool bFailed) {
   const wf_line_counts_t now = line_counts();
@@ -609,15 +623,16 @@ static void end_line_work(QOR_UPL_line_mark_t *pMark, const wf_line_counts_t *pA
   /* a new process the store would not delete was left to the mark: it
   ** holds what the line made, which goes back with it */
   const bool bProcessLeft = sModeDriver.wfData.iLeftToMark != 0;
-  if (bFailed) remove_made_of_failed_line(&sModeDriver, bHeld);
+  /* the objects the line made go by their own deletes, only tried while
+  ** the mark is open: one the store refuses is left to the mark */
+  const bool bMadeLeftToMark =
+      bFailed && remove_made_of_failed_line(&sModeDriver, bHeld, pMark->iMark != 0);
   bool bMadeLeft = QOR_UPL_removals_refused_since(pMark) > 0;
-  bool bTakeBack =
-      bProcessLeft || (bFailed && !bHeld && (bProcessChanged || bFoundChanged || bMadeLeft));
+  bool bTakeBack = bProcessLeft || bMadeLeftToMark ||
+                   (bFailed && !bHeld && (bProcessChanged || bFoundChanged || bMadeLeft));
   const bool bWentBack = QOR_UPL_end_line_work(pMark, bTakeBack) != 0;
-  if (bProcessLeft) {
-    QOR_UPL_WF_take_back_left_process(&sModeDriver.wfData);
-    remove_made_of_failed_line(&sModeDriver, false);
-  }
+  if (bProcessLeft) QOR_UPL_WF_take_back_left_process(&sModeDriver.wfData);
+  if (bProcessLeft || bMadeLeftToMark) remove_made_of_failed_line(&sModeDriver, false, false);
   if (!bWentBack || !pMark->bWorkUndone) return;
   if (bProcessChanged) write_process_undone_row(&sModeDriver.wfData);
   if (bFoundChanged) write_object_undone_row();

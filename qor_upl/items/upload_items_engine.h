@@ -338,6 +338,12 @@ int QOR_UPL_ITEMS_write_made_gone(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_ma
 ** goes by QOR_UPL_ITEMS_remove_made. 0 when it is gone (or nothing was
 ** made), else the failed delete's status. */
 int QOR_UPL_ITEMS_take_back_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade);
+/* The delete of QOR_UPL_ITEMS_remove_made, only tried, for a line whose
+** mark goes back with it when the store refuses it: 0 with the same row
+** and counts, or the refusal's status with no error and no row, the
+** object, the record and pMade as they were (a copy goes by
+** QOR_UPL_ITEMS_remove_made). */
+int QOR_UPL_ITEMS_try_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade);
 /* The same for what an earlier line made (the record as that line left
 ** it), found failed only now, on the current line or at the end of the run:
 ** no row of its own, but its word in the status column of the row the

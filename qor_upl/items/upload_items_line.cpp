@@ -1467,6 +1467,18 @@ int QOR_UPL_ITEMS_take_back_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_mad
   return QOR_UPL_ITEMS_remove_made(pidItem, pMade);
 }
 
+int QOR_UPL_ITEMS_try_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
+  bool bItem = pMade->tItem != NULLTAG;
+  tag_t tMade = bItem ? pMade->tItem : pMade->tRev;
+  /* a copy goes with what its deep copy made, by its own removal */
+  if (tMade == NULLTAG || pMade->iCopyMode != 0) return QOR_UPL_ITEMS_remove_made(pidItem, pMade);
+  int iStatus = QOR_UPL_try_remove_new_objects(1, &tMade, bItem ? &gmcItemsMade : &gmcRevsMade, 0);
+  if (iStatus != 0) return iStatus;
+  /* gone: the row and the record's memory as after going back */
+  QOR_UPL_ITEMS_write_made_gone(pidItem, pMade);
+  return 0;
+}
+
 int QOR_UPL_ITEMS_remove_made_earlier(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade,
                                       const QOR_UPL_held_line_t *pHeldLine) {
   tag_t tItem = pMade->tItem, tRev = pMade->tRev;

@@ -67,9 +67,14 @@ static int search_cc(QOR_UPL_CC_cc_data_t *pccData) {
 static const QOR_UPL_made_counts_t kCCCounts = {&giCCCreated, &giCCCreatedFailed,
                                                 &giCCCreatedErrors};
 
-void QOR_UPL_CC_remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors) {
-  int iStatus = QOR_UPL_remove_new_objects(1, &pccData->tCC, "The new CC could not be removed!",
-                                           &kCCCounts, iErrors);
+/* The delete of QOR_UPL_CC_remove_new_cc; bOnlyTry: a refused delete is
+** no error and leaves the context, its record and the row as they were. */
+static int remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors, bool bOnlyTry) {
+  int iStatus = bOnlyTry ? QOR_UPL_try_remove_new_objects(1, &pccData->tCC, &kCCCounts, iErrors)
+                         : QOR_UPL_remove_new_objects(1, &pccData->tCC,
+                                                      "The new CC could not be removed!",
+                                                      &kCCCounts, iErrors);
+  if (bOnlyTry && iStatus != 0) return iStatus;
   QOR_UPL_CC_status(iStatus == 0 ? "CC REMOVED" : "REMOVE Failed");
   if (iStatus != 0) QOR_UPL_unload_object(pccData->tCC);
   pccData->tCC = NULLTAG;
@@ -78,6 +83,15 @@ void QOR_UPL_CC_remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors) {
   ** configuration context is never searched by name) */
   if (iStatus == 0 && pccData->cfgData.tCfgContext != NULLTAG)
     QOR_UPL_CC_remove_new_cfg_context(&pccData->cfgData);
+  return iStatus;
+}
+
+void QOR_UPL_CC_remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors) {
+  remove_new_cc(pccData, iErrors, false);
+}
+
+int QOR_UPL_CC_try_remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors) {
+  return remove_new_cc(pccData, iErrors, true);
 }
 
 void QOR_UPL_CC_made_with(const QOR_UPL_CC_cc_data_t *pccData, tag_t atWith[2]) {

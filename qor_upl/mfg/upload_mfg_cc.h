@@ -121,6 +121,10 @@ void QOR_UPL_CC_not_found_error(const QOR_UPL_CC_cc_data_t *pccData);
 ** "REMOVE Failed" with the error when it stays. Either way the line goes
 ** on without it (tCC emptied). */
 void QOR_UPL_CC_remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors);
+/* The same delete, only tried, for a line whose mark goes back with it
+** when the store refuses it: 0 as above, or the refusal's status with no
+** error, no word, and the context and its record as they were. */
+int QOR_UPL_CC_try_remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors);
 /* The same for the collaboration context (tCC) that an earlier line made,
 ** found failed only now, with what was made with it: ptWith[0] the
 ** configuration context and ptWith[1] the saved option set made on that

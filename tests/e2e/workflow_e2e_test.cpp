@@ -670,8 +670,9 @@ TEST_F(WorkflowUpload, AFailedLineLeavesTheObjectItUpdatedAsItWas) {
 ** and the item step makes a revision of a found item it updates) leaves
 ** the process as it was: a row of the process's own says UPDATE UNDONE,
 ** the update counts as failed. When the store refuses to delete the
-** revision the line made, going back takes it all the same, and a row of
-** its own says so: the store holds nothing of the line. */
+** revision the line made, going back takes it all the same, and its one
+** row says so (REV REMOVED, no REMOVE Failed): the store holds nothing of
+** the line. */
 TEST_F(WorkflowUpload, AFailedLineLeavesTheProcessItUpdatedAsItWas) {
   const struct {
     const char *process, *options, *header, *line, *fail_call, *extra_word;
@@ -683,7 +684,7 @@ TEST_F(WorkflowUpload, AFailedLineLeavesTheProcessItUpdatedAsItWas) {
       {"Existing-2", "CREATE REVS = ON\nUPDATE ITEMS = ON\n",
        "!~WFProcessName~WFProcessTpl~WFProcessDesc~ItemID~RevID~Name\n",
        "Existing-2~Review~newdesc~P-2~B~newname\n",
-       "VELMORA_FAIL_CALL=EPM_add_attachments,POM_delete_instances", "OBJECT REMOVED", 2},
+       "VELMORA_FAIL_CALL=EPM_add_attachments,POM_delete_instances", "REV REMOVED", 2},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
@@ -695,6 +696,7 @@ TEST_F(WorkflowUpload, AFailedLineLeavesTheProcessItUpdatedAsItWas) {
     ASSERT_EQ(run("-m=WORKFLOW -i=data.txt", c.fail_call), 0) << out << err;
     EXPECT_TRUE(contains(out, "WF UPDATED")) << out;
     EXPECT_TRUE(contains(out, c.extra_word)) << out;
+    EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
     EXPECT_EQ(row_line_numbers(out, "UPDATE UNDONE").size(), c.undone_rows) << out;
     EXPECT_TRUE(contains(out, "WFProcess        UPDATED          - Successfully: [0], \tFailed: [1]"))
         << out;
@@ -1078,6 +1080,49 @@ TEST_F(WorkflowUpload, ANewProcessTheStoreWillNotDeleteGoesWithTheLinesMark) {
     EXPECT_EQ(ITEM_find_item(c.item, &item), 0);
     EXPECT_EQ(item, NULLTAG);
     ITK_exit_module(TRUE);
+  }
+}
+
+/* A failed line (its template is not there) whose new context or item
+** the store will not delete while the line's mark is open: going back to
+** the mark takes it, its one row says so after that (CC REMOVED, ITEM
+** REMOVED), the refused delete is no error of the line, the line fails
+** once with its own error and the store holds nothing it made. */
+TEST_F(WorkflowUpload, AnObjectTheStoreWillNotDeleteGoesWithTheLinesMark) {
+  const struct {
+    const char *data, *line, *process, *name, *type, *label;
+    std::vector<std::string> removed_rows;
+  } cases[] = {
+      {"!~WFProcessName~WFProcessTpl~CCName\n", "W-1~NoSuch~Hub-1\n", "W-1", "Hub-1", "CCObject",
+       "CC", {"CCObject Hub-1 CC REMOVED -"}},
+      {"CREATE ITEMS = ON\n!~WFProcessName~WFProcessTpl~ItemID~RevID\n", "W-2~NoSuch~N-2~A\n",
+       "W-2", "N-2", "Item", "Items", {"Item N-2 ITEM REMOVED -"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = std::string(c.data) + c.line;
+    write("data.txt", data);
+    ASSERT_EQ(run("-m=WORKFLOW -i=data.txt", "VELMORA_FAIL_CALL='POM_delete_instances#1'"), 0)
+        << out << err;
+    const std::string log = read("data.log");
+    std::vector<std::string> broken =
+        line_accounting_faults("WORKFLOW", data, out, log, read("data.rep"), text_lines(c.line));
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    std::vector<std::string> removed;
+    for (const std::string &row : result_rows(out))
+      if (contains(row, "REMOVE")) removed.push_back(row);
+    EXPECT_EQ(removed, c.removed_rows) << out;
+    EXPECT_TRUE(contains(log, "Could not find Workflow Process Template 'NoSuch'!")) << log;
+    EXPECT_FALSE(contains(log, "could not be removed")) << log;
+    EXPECT_TRUE(contains(out, "\nFinished with [1] error(s)!\n")) << out;
+    EXPECT_EQ(summary_row(out, c.label, "CREATED"),
+              std::string(c.label) + " CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    read_store();
+    EXPECT_TRUE(objects_named(c.name, c.type).empty());
+    EXPECT_TRUE(jobs_named(c.process).jobs.empty());
+    ITK_exit_module(TRUE);
+    fresh_store();
   }
 }
 
