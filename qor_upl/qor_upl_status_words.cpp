@@ -702,6 +702,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"BY '*'", NOTE},
     {"Item */*", NOTE},
     {"SET VOL (BY USER) = *", NOTE},
+    {"SET VOL (BY DATA FILE) = *", NOTE}, /* the line's Volume cell */
     {"Parent attr '*'", NOTE},
     {"Duplicate ID '*'", NOTE},
     {"ITEM has * ICOs!", NOTE},

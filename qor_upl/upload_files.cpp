@@ -269,13 +269,26 @@ static void stop_at_form_attribute_columns(void) {
                                 "a form held by a dataset takes FORM: columns");
 }
 
-/* A FileRef cell names the reference of the line's file: a header without
-** a File column gives no line a file, so the run stops at the header,
-** naming the FileRef column. */
-static void stop_at_file_ref_without_file(void) {
-  if (file_pos.FileRefName == 0 || file_pos.File != 0) return;
-  QOR_UPL_stop_at_unused_column(gaszFieldNames[file_pos.FileRefName], file_pos.FileRefName,
-                                "DATASETS", "it names the reference of a File the header lacks");
+/* FileRef and Volume cells name the reference of the line's file and the
+** volume it goes into: a header without a File column gives no line a
+** file, so the run stops at the header, naming the first of them. */
+static void stop_at_file_columns_without_file(void) {
+  if (file_pos.File != 0) return;
+  static const struct {
+    int *piPosition;
+    const char *pszWhy;
+  } kFileColumns[] = {
+      {&file_pos.FileRefName, "it names the reference of a File the header lacks"},
+      {&file_pos.Volume, "it names the volume of a File the header lacks"},
+  };
+  const auto *pFirst = &kFileColumns[0];
+  for (const auto &column : kFileColumns)
+    if (*column.piPosition != 0 &&
+        (*pFirst->piPosition == 0 || *column.piPosition < *pFirst->piPosition))
+      pFirst = &column;
+  if (*pFirst->piPosition == 0) return;
+  QOR_UPL_stop_at_unused_column(gaszFieldNames[*pFirst->piPosition], *pFirst->piPosition,
+                                "DATASETS", pFirst->pszWhy);
 }
 
 int check_fields_files(void) {
@@ -288,7 +301,7 @@ int check_fields_files(void) {
     QOR_UPL_logout_and_exit();
   }
   stop_at_form_attribute_columns();
-  stop_at_file_ref_without_file();
+  stop_at_file_columns_without_file();
   /* the line's item, revision, dataset and form take colon columns by
   ** code, class or type: a code naming none of these stops the run */
   QOR_UPL_stop_at_colon_codes_of_nothing("DATASETS", nullptr);

@@ -120,9 +120,11 @@ void qor_upl_files_form_columns_given(std::vector<int> *pviPositions) {
     if (iPosition > 0 && !is_blank(gaszFields[iPosition])) pviPositions->push_back(iPosition);
 }
 
-int qor_upl_files_file_ref_given(void) {
-  int iPosition = file_pos.FileRefName;
-  return iPosition > 0 && !is_blank(gaszFields[iPosition]) ? iPosition : 0;
+std::vector<int> qor_upl_files_file_columns_given(void) {
+  std::vector<int> viGiven;
+  for (int iPosition : {file_pos.FileRefName, file_pos.Volume})
+    if (iPosition > 0 && !is_blank(gaszFields[iPosition])) viGiven.push_back(iPosition);
+  return viGiven;
 }
 
 /* ---- the dataset type ---- */

@@ -653,15 +653,16 @@ static int refuse_form_values_of_no_form(const QOR_UPL_FILES_dataset_data_t *pRe
   return 1;
 }
 
-/* The FileRef cell names the reference of the file the line imports: a
-** line without a File has no file to take it, whatever its dataset, so it
-** is refused naming the column before anything is made (FILE REF NAME
-** alone asks for nothing). 1 when refused (its row written). */
-static int refuse_file_ref_of_no_file(const QOR_DS_dataset_data_t *pdd) {
-  int iPosition = qor_upl_files_file_ref_given();
-  if (pdd->FileName[0] != '\0' || iPosition == 0) return 0;
+/* The FileRef and Volume cells name the reference of the file the line
+** imports and the volume it goes into: a line without a File has no file
+** to take them, whatever its dataset, so it is refused naming the columns
+** before anything is made (FILE REF NAME alone asks for nothing). 1 when
+** refused (its row written). */
+static int refuse_file_values_of_no_file(const QOR_DS_dataset_data_t *pdd) {
+  const std::vector<int> viGiven = qor_upl_files_file_columns_given();
+  if (pdd->FileName[0] != '\0' || viGiven.empty()) return 0;
   show_dataset(pdd);
-  QOR_UPL_refuse_values_of_no_object({iPosition});
+  QOR_UPL_refuse_values_of_no_object(viGiven);
   QOR_UPL_write_line();
   return 1;
 }
@@ -987,8 +988,8 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
     QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Form values of no form )");
     return -1;
   }
-  if (refuse_file_ref_of_no_file(&dd)) {
-    QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( File reference of no file )");
+  if (refuse_file_values_of_no_file(&dd)) {
+    QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( File values of no file )");
     return -1;
   }
 

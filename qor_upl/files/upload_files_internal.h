@@ -63,8 +63,10 @@ void qor_upl_files_details_not_held(tag_t tDataset, std::string *psNames);
 /* The line's form columns (FormName, FormDesc, FormType) whose cell is not
 ** blank, by position, into *pviPositions. */
 void qor_upl_files_form_columns_given(std::vector<int> *pviPositions);
-/* The FileRef column's position when the line's cell is not blank, else 0. */
-int qor_upl_files_file_ref_given(void);
+/* The columns that only the line's file import reads (FileRef, the name of
+** its reference, and Volume, where it is stored) whose cell is not blank,
+** by position in header order. */
+std::vector<int> qor_upl_files_file_columns_given(void);
 /* Tells the items layer the item columns the details step takes for the
 ** dataset (Desc, Owner, Group, LastModBy, CrtDate, ModDate, each while the
 ** header has no dataset column of its own for it, and the Status column):

@@ -1658,6 +1658,59 @@ TEST_F(DatasetsUpload, AFileRefWithoutFileRefusesTheLine) {
   }
 }
 
+/* The Volume cell names the volume the line's file goes into: a line with
+** no File has no file to put there, so it is refused naming the column,
+** with its repeat line, and the dataset it would make is not left behind;
+** a found dataset stays as it was. A header with a Volume column and no
+** File column stops the run at the header. */
+TEST_F(DatasetsUpload, AVolumeWithoutFileRefusesTheLine) {
+  write("items.txt", "!~ItemID~RevID~Name\nV-1~A~Gear\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string options = "CREATE DATASET = ON\nUPDATE DATASET = ON\nDATASET TYPE = TextDoc\n";
+  ASSERT_EQ(upload(options + "!~ItemID~RevID~DsetName~File~FileRef\nV-1~A~kept~a.txt~TextData\n"),
+            0)
+      << out;
+  const std::string header = "!~ItemID~RevID~DsetName~File~Volume\n";
+  struct Case {
+    const char *what, *line, *dataset; /* the dataset the line names */
+    size_t datasets;                    /* datasets of that name afterwards */
+  } cases[] = {
+      {"new dataset", "V-1~A~fresh~~vol\n", "fresh", 0},
+      {"found dataset", "V-1~A~kept~~vol\n", "kept", 1},
+      {"without parent", "~~loose~~vol\n", "loose", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(upload(options + header + c.line), 0) << out << err;
+    EXPECT_EQ(count_of(out, "VALUES IGNORED (NO OBJECT OF THEIR KIND)"), 1u) << out;
+    EXPECT_TRUE(contains(read("data.log"),
+                         "No object of the line is of their kind: the values of Volume are "
+                         "ignored!"))
+        << read("data.log");
+    EXPECT_EQ(repeat_file(), header + c.line) << out;
+    EXPECT_TRUE(contains(out, "Finished with [1] error(s)!")) << out;
+    read_store();
+    const std::vector<tag_t> held = datasets_named(c.dataset);
+    EXPECT_EQ(held.size(), c.datasets);
+    if (!held.empty()) {
+      EXPECT_EQ(refs(held[0]), std::vector<std::string>{"TextData:a.txt"});
+    }
+    ITK_exit_module(TRUE);
+  }
+  /* with its file, the line is done and the file stored in that volume */
+  ASSERT_EQ(upload(options + "FILE REF NAME = TextData\n" + header + "V-1~A~stored~a.txt~vol\n"),
+            0)
+      << out << err;
+  EXPECT_TRUE(contains(out, "SET VOL (BY DATA FILE) = vol")) << out;
+  EXPECT_EQ(repeat_file(), "") << out;
+
+  EXPECT_EQ(upload(options + "!~ItemID~RevID~DsetName~Volume\nV-1~A~fresh~vol\n"), 2) << out;
+  EXPECT_TRUE(contains(out, "The column 'Volume' at position 4 is not used in the DATASETS mode"))
+      << out;
+  read_store();
+  EXPECT_TRUE(datasets_named("fresh").empty());
+}
+
 /* A header with a FileRef column and no File column gives no line a file
 ** to take its reference name: the run stops at the header, naming the
 ** column, before anything is made. */
