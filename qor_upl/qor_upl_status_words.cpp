@@ -459,6 +459,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"VALUES IGNORED (OP MADE)", NOT_DONE},
     {"VALUES IGNORED (WORKAREA FOUND)", NOT_DONE}, /* ... the work-area revision */
     {"VALUES IGNORED (WORKAREA MADE)", NOT_DONE},
+    {"VALUES IGNORED (SOS PRODUCT FOUND)", NOT_DONE}, /* ... a saved option set's product */
     /* colon columns no object of a relations line belongs to */
     {"VALUES IGNORED (NO OBJECT OF THEIR KIND)", NOT_DONE},
     /* system columns of a POM line none of whose objects is a workspace object */

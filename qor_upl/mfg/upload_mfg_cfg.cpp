@@ -283,6 +283,13 @@ int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
     QOR_TRACE_LEAVE("QOR_UPL_CC_set_cfg_context_sos( No product )");
     return -1;
   }
+  /* a RevSeqID cell names a sequence of the product's revision, which this
+  ** step only reads: beside one at another sequence no rule is made */
+  const QOR_UPL_items_made_t madeNothing = {};
+  if (QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(&idItem, &madeNothing, "SOS PRODUCT") != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_CC_set_cfg_context_sos( Product at another sequence )");
+    return -1;
+  }
   if (open_product_window(&idItem, &vrData.tBOMWindow) != 0) {
     QOR_TRACE_LEAVE("QOR_UPL_CC_set_cfg_context_sos( No BOM )");
     return -1;

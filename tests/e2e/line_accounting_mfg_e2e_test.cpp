@@ -297,6 +297,12 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      "CREATE LEGACY VRULE = OFF\n!~CCName~CCCfgContext~CCSOSName~ItemID~RevID\n"
      "Lathe~Cfg-L~Sport~S-1~A\n",
      {"Lathe~Cfg-L~Sport~S-1~A"}, {"VRULE NOT FOUND", "CFG REMOVED"}},
+    /* a saved option set beside a sequence its product revision is not at:
+    ** no rule is made, the contexts made for it go again */
+    {"MFG", "-bf=parent_child", "!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\n",
+     "BOM -bf=parent_child",
+     "!~CCName~CCCfgContext~CCSOSName~ItemID~RevID~RevSeqID\nLathe~Cfg-L~Sport~S-1~A~7\n",
+     {"Lathe~Cfg-L~Sport~S-1~A~7"}, {"VALUES IGNORED (SOS PRODUCT FOUND)"}},
     /* new contexts whose configuration context cannot be attached, or
     ** whose product cannot be put in: deleted again; the lines fed back
     ** make them whole */

@@ -2032,3 +2032,47 @@ TEST_F(MfgUpload, ARevSeqIdBesideAContentItIsNotAtRefusesTheLine) {
     EXPECT_TRUE(objects_named(gone, "").empty()) << gone;
   EXPECT_EQ(objects_named("Drive3", "StructureContext").size(), 1u);
 }
+
+/* A RevSeqID cell beside a saved option set's product names a sequence of
+** that revision, which the option-set step only reads: a product at
+** another sequence (FRAME-1/A is at 1) refuses the line before a rule is
+** made, naming the revision and the column; the contexts the line made go
+** again. At that sequence the rule is made and attached. The same for the
+** option set of a collaboration context and of a structure context. */
+TEST_F(MfgUpload, ARevSeqIdBesideAnOptionSetProductItIsNotAtRefusesTheLine) {
+  write("items.txt", "!~ItemID~RevID\nFRAME-1~A\nWHEEL~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("bom.txt", "!~ItemID~RevID~ChildID~ChildRev\nFRAME-1~A~WHEEL~A\n");
+  ASSERT_EQ(run("-i=bom.txt -m=BOM -bf=parent_child"), 0) << out << err;
+  const struct {
+    std::string header, refused, kept;
+    std::vector<const char *> gone; /* what the refused line made and took back */
+    const char *rule;               /* the kept line's rule */
+  } cases[] = {
+      {"!~CCName~CCCfgContext~CCSOSName~ItemID~RevID~RevSeqID\n", "Hub1~Cfg1~S1~FRAME-1~A~7\n",
+       "Hub2~Cfg2~S2~FRAME-1~A~1\n", {"Hub1", "Cfg1", "S1"}, "S2"},
+      {"!~CCName~SCName~SCCfgContext~SCSOSName~ItemID~RevID~RevSeqID\n",
+       "Hub3~Drive3~Cfg3~S3~FRAME-1~A~7\n", "Hub4~Drive4~Cfg4~S4~FRAME-1~A~1\n",
+       {"Hub3", "Drive3", "Cfg3", "S3"}, "S4"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.refused);
+    write("data.txt", c.header + c.refused + c.kept);
+    ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+    EXPECT_EQ(read("data.rep"), c.header + c.refused) << out;
+    const std::string log = read("data.log");
+    EXPECT_EQ(count_of(log, "The revision [FRAME-1 / A] is found and left as it is: the values of "
+                            "RevSeqID are ignored!"),
+              1u)
+        << log;
+    EXPECT_EQ(count_of(out, "VALUES IGNORED (SOS PRODUCT FOUND)"), 1u) << out;
+    EXPECT_EQ(count_of(out, "VRULE CREATED"), 1u) << out;
+    EXPECT_EQ(count_of(out, "VRULE ATTACHED"), 1u) << out;
+    EXPECT_TRUE(contains(out, "Finished with [1] error(s)!")) << out;
+
+    read_store();
+    for (const char *gone : c.gone) EXPECT_TRUE(objects_named(gone, "").empty()) << gone;
+    EXPECT_EQ(objects_named(c.rule, "").size(), 1u) << c.rule;
+    ITK_exit_module(TRUE);
+  }
+}
