@@ -193,20 +193,49 @@ static int details_result(int iCollected, int iClosing) {
   return iCollected > 0 ? iCollected : iClosing;
 }
 
-/* The revision's status step answered "nothing asked" (UNRELEASE while
-** UNRELEASE REVS is off): the line's Status cell, unless the item's status
-** step took it or the revision already holds it, is taken by no step; the
-** line is an error naming the column. */
-static void status_cell_not_taken(const QOR_UPL_item_data_t *pidItem, tag_t tRev,
-                                  int *piCollected) {
-  if (fld_pos.Status <= 0 || gaszFields[fld_pos.Status][0] == '\0') return;
-  if (QOR_UPL_ITEMS_item_takes_status_cell() ||
-      QOR_UPL_holds_status(tRev, gaszFields[fld_pos.Status]))
-    return;
+/* Whether the line gives a ReleaseDate cell that the revision, once its
+** status step has run, does not hold: only a release of the revision
+** writes the date (a status made or rewritten); a step that made none (no
+** status name, CREATE STATUS or UPDATE STATUS off, an un-release) took
+** no date. The items mode's only: in other modes the line's status and its
+** date may be the mode's own object's (a dataset's, a change's). */
+static bool release_date_not_held(tag_t tRev) {
+  if (geMode != QOR_UPL_MODE_ITEMS) return false;
+  if (fld_pos.ReleaseDate <= 0 || gaszFields[fld_pos.ReleaseDate][0] == '\0') return false;
+  return !QOR_UPL_holds_column_date(tRev, "date_released", fld_pos.ReleaseDate);
+}
+
+/* The line's Status and ReleaseDate cells that the revision's status step
+** (its result iClosing, not a failure) took no way: a Status when the step
+** answered "nothing asked" (UNRELEASE while UNRELEASE REVS is off), unless
+** the item's status step took it or the revision already holds it; a
+** ReleaseDate the revision does not hold. The line is an error naming
+** them. */
+static void status_cells_not_taken(const QOR_UPL_item_data_t *pidItem, tag_t tRev, int iClosing,
+                                   int *piCollected) {
+  bool bStatus = iClosing == -1 && fld_pos.Status > 0 &&
+                 gaszFields[fld_pos.Status][0] != '\0' &&
+                 !QOR_UPL_ITEMS_item_takes_status_cell() &&
+                 !QOR_UPL_holds_status(tRev, gaszFields[fld_pos.Status]);
+  bool bDate = release_date_not_held(tRev);
+  if (!bStatus && !bDate) return;
+  std::vector<int> viColumns;
+  if (bStatus) viColumns.push_back(fld_pos.Status);
+  if (bDate) viColumns.push_back(fld_pos.ReleaseDate);
+  std::string sColumns = QOR_UPL_held_column_names(std::move(viColumns));
   char szName[2 * QOR_UPL_ITEM_TEXT_SIZE + 4];
   qor_join_texts(szName, sizeof szName, {pidItem->ItemID, " / ", pidItem->RevID});
-  QOR_UPL_refuse_values_of_found("revision", szName, "UNRELEASE REVS",
-                                 QOR_UPL_held_column_names({fld_pos.Status}).c_str());
+  if (bStatus) {
+    QOR_UPL_refuse_values_of_found("revision", szName, "UNRELEASE REVS", sColumns.c_str());
+  } else {
+    char szText[QOR_UPL_ERROR_TEXT_SIZE];
+    std::snprintf(szText, sizeof szText,
+                  "The revision [%.260s] is not released by the line: the values of %.200s are "
+                  "ignored!",
+                  szName, sColumns.c_str());
+    QOR_UPL_store_error(szText);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (NOT RELEASED)", QOR_UPL_STORE_LIST);
+  }
   *piCollected = 1;
 }
 
@@ -363,7 +392,7 @@ int qor_upl_set_rev_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *
   if (iClosing > 0 && iCollected == 0) iCollected = iClosing; /* a failed view fails the revision */
   iClosing = status_step(set_rev_status(tRev, 0), "Error setting Rev status!", "Rev ", pszStatus,
                          &iCollected);
-  if (iClosing == -1) status_cell_not_taken(pidItem, tRev, &iCollected);
+  if (iClosing <= 0) status_cells_not_taken(pidItem, tRev, iClosing, &iCollected);
   site_step(tRev, &iCollected);
   int iResult = details_result(iCollected, iClosing);
   /* the revision update fails on a positive result only */

@@ -24,6 +24,12 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
      "UNRELEASE REVS = OFF\n!~ItemID~RevID~Status\nS-1~A~UNRELEASE\nS-2~A~UNRELEASE\n",
      {"S-1~A~UNRELEASE"},
      {"VALUES IGNORED (UNRELEASE REVS is OFF)"}},
+    /* a release date on a revision the line does not release (no status
+    ** name, the revision without statuses) */
+    {"UPDATE_FULL", "", "", "",
+     "DATE FORMAT = %Y-%m-%d\n!~ItemID~RevID~Status~ReleaseDate\nS-1~A~~2024-01-01\n",
+     {"S-1~A~~2024-01-01"},
+     {"VALUES IGNORED (NOT RELEASED)"}},
     /* alice may not make a revision of admin's item, nor check its revision out */
     {"UPDATE_CREATE", "", "", "",
      "CREATE REV SEQS = ON\n!~ItemID~RevID~RevSeqID~Name\nS-1~B~~x\nS-2~A~3~x\nAL-1~A~~mine\n",

@@ -271,3 +271,65 @@ TEST_F(StatusUpload, AnUnreleaseNoStepTakesIsAnErrorOfItsLine) {
   EXPECT_EQ(statuses(item("ST-1")), "");
   EXPECT_EQ(statuses(rev("ST-1")), "Released");
 }
+
+/* A ReleaseDate cell goes onto a revision only with a release of it (a
+** status made or rewritten). A line whose status step makes none (no
+** status name on a revision without statuses, an UNRELEASE, UPDATE STATUS
+** off) takes no date: it is an error naming the column and is repeated,
+** what it changed goes back (a new item goes again). A release keeps its
+** date, also for an empty name beside a status the revision has. */
+TEST_F(StatusUpload, AReleaseDateNoReleaseTakesIsAnErrorOfItsLine) {
+  write("seed.txt",
+        "RELEASE ITEM = ON\n!~ItemID~RevID~Status\n"
+        "RD-1~A~\nRD-2~A~Released\nRD-3~A~Released\nRD-4~A~Released\nRD-5~A~Released\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+
+  struct DateCase {
+    const char *mode, *options, *line, *item;
+    bool refused;
+    const char *rev_statuses; /* the revision's statuses afterwards */
+  };
+  const DateCase cases[] = {
+      {"UPDATE_FULL", "", "RD-1~A~~2024-01-11", "RD-1", true, ""},
+      {"UPDATE_FULL", "", "RD-2~A~UNRELEASE~2024-01-12", "RD-2", true, "Released"},
+      {"UPDATE_FULL", "UPDATE STATUS = OFF\n", "RD-3~A~Released~2024-01-13", "RD-3", true,
+       "Released"},
+      {"ITEMS", "", "RD-6~A~~2024-01-16", "RD-6", true, ""},
+      /* releases that take the date */
+      {"UPDATE_FULL", "", "RD-4~A~Released~2024-01-14", "RD-4", false, "Released"},
+      {"UPDATE_FULL", "", "RD-5~A~~2024-01-15", "RD-5", false, "Released"},
+      {"ITEMS", "", "RD-7~A~Approved~2024-01-17", "RD-7", false, "Approved"},
+  };
+  for (const DateCase &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string data = std::string(c.options) + "DATE FORMAT = %Y-%m-%d\n" +
+                             "!~ItemID~RevID~Status~ReleaseDate\n" + c.line + "\n";
+    write("data.txt", data);
+    ITK_exit_module(TRUE);
+    ASSERT_EQ(run("-i=data.txt -m=" + std::string(c.mode)), 0) << out << err;
+    const int day = std::atoi(std::string(c.line).substr(std::string(c.line).size() - 2).c_str());
+    if (c.refused) {
+      expect_values_refused("data", {"VALUES IGNORED (NOT RELEASED)"},
+                            {"The revision [" + std::string(c.item) +
+                             " / A] is not released by the line: the values of ReleaseDate are "
+                             "ignored!"},
+                            "!~ItemID~RevID~Status~ReleaseDate\n" + std::string(c.line) + "\n");
+    } else {
+      EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+      EXPECT_EQ(read("data.rep"), "") << out;
+    }
+    read_store();
+    tag_t found = NULLTAG;
+    ASSERT_EQ(ITEM_find_item(c.item, &found), 0);
+    if (std::string(c.mode) == "ITEMS" && c.refused) {
+      EXPECT_EQ(found, NULLTAG) << "the new item goes with its line";
+      continue;
+    }
+    ASSERT_NE(found, NULLTAG);
+    EXPECT_EQ(statuses(rev(c.item)), c.rev_statuses);
+    date_t date = released(rev(c.item));
+    EXPECT_EQ(date.year == 2024 && date.month == 0 && date.day == day, !c.refused)
+        << date.year << "-" << date.month << "-" << date.day;
+  }
+}
