@@ -560,11 +560,31 @@ static void refuse_status_too_long(const QOR_UPL_create_options_t *pco) {
   QOR_UPL_write_line();
 }
 
-/* The columns of another mode's object (a BOM line's child; a dataset, its
-** file and references; a form): the items mode's lines make and update
-** items and revisions only, so no step of theirs reads them. */
+/* The columns of another mode's object (a BOM line's child, occurrence,
+** substitutes, alternates, links, absolute occurrences, change and variant
+** options; a dataset, its file and references; a form): the items mode's
+** lines make and update items and revisions only, so no step of theirs
+** reads them. The columns a BOM mode shares with the items mode (Folder,
+** Status, ReleaseDate, the effectivities, the check-out, the id mapping)
+** are the items mode's own. */
 static const int *const sapiOtherModesColumns[] = {
-    &fld_pos.ChildID,
+    /* a BOM line */
+    &fld_pos.ChildID, &fld_pos.ChildRev, &fld_pos.Qty, &fld_pos.SeqNo, &fld_pos.OccQty,
+    &fld_pos.OccType, &fld_pos.Alternates, &fld_pos.AlternateRevIDs, &fld_pos.SubstChildID,
+    &fld_pos.SubstChildRev, &fld_pos.Predecessor, &fld_pos.PredSeqNo, &fld_pos.AbsOccID,
+    &fld_pos.ContextItemID, &fld_pos.ContextItemRevID, &fld_pos.ContextAbsOccID,
+    &fld_pos.ContextParentAbsOccID, &fld_pos.TargetParentID, &fld_pos.TargetParentRev,
+    &fld_pos.TargetChildID, &fld_pos.PublishLinkType, &fld_pos.PublishLinkName,
+    /* its change */
+    &fld_pos.ECID, &fld_pos.ECRev, &fld_pos.ECName, &fld_pos.ECDesc, &fld_pos.ECType,
+    /* legacy and modular variant options and rules */
+    &fld_pos.LVarOptName, &fld_pos.LVarOptDesc, &fld_pos.LVarOptVal, &fld_pos.LVarOptDefVal,
+    &fld_pos.LVarOptSetIfVal, &fld_pos.LVarOptSetIfCond, &fld_pos.LVarOptErrorIfMsg,
+    &fld_pos.LVarOptErrorIfCond, &fld_pos.LVarOptCondition, &fld_pos.LVarOptAction,
+    &fld_pos.LVarOptValAction, &fld_pos.LVarRuleName, &fld_pos.LVarRuleDesc,
+    &fld_pos.LVarRuleOptSet, &fld_pos.MVarOptName, &fld_pos.MVarOptDesc, &fld_pos.MVarOptVis,
+    &fld_pos.MVarOptValType, &fld_pos.MVarOptVal, &fld_pos.MVarOptDefVal, &fld_pos.MVarOptCond,
+    &fld_pos.MVarOptAction,
     /* a dataset, its file and its form reference */
     &file_pos.File, &file_pos.DsetID, &file_pos.DsetRev, &file_pos.DsetName, &file_pos.NewDsetName,
     &file_pos.DsetDesc, &file_pos.DsetType, &file_pos.FileRefName, &file_pos.FormRefName,
@@ -582,6 +602,10 @@ static int refuse_values_of_other_modes(const QOR_UPL_create_options_t *pco) {
   std::vector<int> viGiven;
   for (const int *piColumn : sapiOtherModesColumns)
     if (*piColumn > 0 && gaszFields[*piColumn][0] != '\0') viGiven.push_back(*piColumn);
+  /* a BOM line's occurrence notes */
+  for (int i = 0; i < giOccNotesAttCount; i++)
+    if (gaOccNotesAtt[i].pos > 0 && gaszFields[gaOccNotesAtt[i].pos][0] != '\0')
+      viGiven.push_back(gaOccNotesAtt[i].pos);
   if (viGiven.empty()) return 0;
   store_refused_line_row(pco, "NOTHING DONE");
   QOR_UPL_refuse_values_of_no_object(std::move(viGiven));

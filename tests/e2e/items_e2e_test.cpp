@@ -225,6 +225,18 @@ TEST_F(ItemsUpload, ValuesOfAnotherModesObjectRefuseTheirLine) {
       {"ITEMS", "!~ItemID~RevID~Name~FileRef\n", "FileRef"},
       {"UPDATE_FULL", "!~ItemID~RevID~DsetType~Name\n", "DsetType"},
       {"UPDATE_CREATE", "!~ItemID~RevID~Name~FormDesc\n", "FormDesc"},
+      /* a BOM line's child revision, occurrence, substitute, link,
+      ** absolute occurrence, change and variant options */
+      {"UPDATE", "!~ItemID~RevID~Name~ChildRev\n", "ChildRev"},
+      {"ITEMS", "!~ItemID~RevID~Qty~Name\n", "Qty"},
+      {"UPDATE_FULL", "!~ItemID~RevID~Name~SeqNo\n", "SeqNo"},
+      {"UPDATE_FULL", "!~ItemID~RevID~Name~OccType\n", "OccType"},
+      {"UPDATE_CREATE", "!~ItemID~RevID~Name~SubstChildID\n", "SubstChildID"},
+      {"UPDATE_FULL", "!~ItemID~RevID~Name~TargetChildID\n", "TargetChildID"},
+      {"UPDATE_FULL", "!~ItemID~RevID~Name~ContextAbsOccID\n", "ContextAbsOccID"},
+      {"UPDATE", "!~ItemID~RevID~ECID~Name\n", "ECID"},
+      {"UPDATE_FULL", "!~ItemID~RevID~Name~LVarOptName\n", "LVarOptName"},
+      {"UPDATE_FULL", "!~ItemID~RevID~Name~MVarOptCondition\n", "MVarOptCondition"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.header);

@@ -82,14 +82,16 @@ int count_lines(const std::string &text) {
 
 /* In the items mode the manufacturing option lines are taken and echoed,
 ** a manufacturing column is no unknown identifier, no MANUFACTURING block
-** is written, and the items are still made. */
+** is written, and the items are still made. The line leaves the cells of
+** those columns empty: a value in a column no step of the items mode reads
+** (a BOM line's TargetChildID) refuses its line. */
 TEST_F(MfgSetup, ItemsRunTakesMfgOptionsAndColumns) {
   write("data.txt",
         "UPDATE SC = YES\n"
         "CREATE ACTIVITIES = no\n"
         "CREATE CC = OFF\n"
         "!~ItemID~RevID~ProcID~TargetChildID\n"
-        "MS-1~A~P-1~C-1\n");
+        "MS-1~A~~\n");
   ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
   for (const auto &echo :
        {cfg_echo("DAT", "UPDATE SC", "YES"), cfg_echo("DAT", "CREATE ACTIVITIES", "no"),
