@@ -17,8 +17,10 @@
 ** and what it searched under and for), so that what an earlier line (or
 ** parent) found is never used again, and the colon columns a line's
 ** objects are held to with the searches' key columns, settled by the
-** header check, and which of them the relations of each type a line
-** writes take, settled the first time the type is met. init_relations
+** header check, and which of them the relations the paste makes of each
+** type a line writes take, settled the first time the type is met (a
+** relation that is there already is held to them by its own class, line
+** by line). init_relations
 ** resets it at the start of a run. Rows, errors and counters go through run
 ** control and the link primitives.
 */
@@ -44,8 +46,20 @@
 #include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
+#include "velmora/grm.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
+#include "velmora/vxtype.h"
+
+/* A relation type a line writes: its tag and its own name (as the
+** general properties match a found relation by it), and which held colon
+** columns (by their index in aiHeldColon) a relation the paste makes of
+** it takes. */
+typedef struct relation_type_columns_s {
+  tag_t tType;
+  std::string sTypeName;
+  std::vector<bool> vNewTakes;
+} relation_type_columns_t;
 
 /* The records of the paste and of the cut, each with the flag of its
 ** one-time set-up. */
@@ -58,10 +72,10 @@ typedef struct rel_mode_state_s {
   ** searches'), settled at the header */
   int aiHeldColon[QOR_UPL_MAX_FIELDS]; /* indexes in gplColonFieldsList */
   int iHeldColon;
-  /* by the name of each relation type a line of the run wrote, which held
-  ** columns (by their index in aiHeldColon) its relations take, settled
-  ** the first time: types and classes do not change within a run */
-  std::map<std::string, std::vector<bool>> mHeldOfRelation;
+  /* by the name of each relation type a line of the run wrote, the type
+  ** and which held columns the relations the paste makes of it take,
+  ** settled the first time: types and classes do not change within a run */
+  std::map<std::string, relation_type_columns_t> mHeldOfRelation;
   /* the key columns the parent's and the child's item searches read
   ** (QOR_UPL_ITEMS_search_key_columns), settled at the header */
   std::vector<int> viSearchKeys;
@@ -198,7 +212,6 @@ int QOR_UPL_REL_refuse_values_not_held(const QOR_UPL_OBJ_gen_obj_data_t *pgen, i
 
 /* ---- colon columns no object of the line takes ---- */
 
-/* The class every relation is an instance of, or of a class below it. */
 /* Marks, by position, the colon columns that belong to the object under
 ** the code (by the code, the object's type or class, or a class above). */
 static void mark_columns_of(const char *pszCode, tag_t tObject, std::vector<bool> *pvTaken) {
@@ -258,31 +271,77 @@ static bool code_names_relations_of(const char *pszCode, const char *pszTypeName
   return std::strcmp(pszCode, pszTypeName) == 0 || std::strcmp(pszCode, pszClass) == 0;
 }
 
-/* Which held columns the relations of the named type take, settled the
-** first time the run meets the name (a store look-up of the type and of
-** the class the paste makes its relations in). */
-static const std::vector<bool> &held_columns_of_relation(const std::string &sName) {
+/* The type of the name and which held columns the relations the paste
+** makes of it take, settled the first time the run meets the name (a
+** store look-up of the type and of the class the paste makes its
+** relations in). */
+static const relation_type_columns_t &relation_type_columns(const std::string &sName) {
   auto found = s_relMode.mHeldOfRelation.find(sName);
   if (found != s_relMode.mHeldOfRelation.end()) return found->second;
-  tag_t tRelType = NULLTAG;
-  QOR_REL_find_relation_type(sName.c_str(), &tRelType);
+  relation_type_columns_t rtc;
+  rtc.tType = NULLTAG;
+  QOR_REL_find_relation_type(sName.c_str(), &rtc.tType);
+  char szTypeName[VXTYPE_name_size_c + 1] = "";
+  if (rtc.tType != NULLTAG) QOR_CALL(VXTYPE_ask_name(rtc.tType, szTypeName));
+  rtc.sTypeName = szTypeName;
   char szClass[VXTYPE_name_size_c + 1] = "";
-  QOR_UPL_REL_class_of_relation_type(tRelType, szClass, sizeof szClass);
+  QOR_UPL_REL_class_of_relation_type(rtc.tType, szClass, sizeof szClass);
   const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
-  std::vector<bool> vHeld(s_relMode.iHeldColon, false);
+  rtc.vNewTakes.assign(s_relMode.iHeldColon, false);
   for (int i = 0; i < s_relMode.iHeldColon; i++)
-    vHeld[i] = code_names_relations_of(pacfFields[s_relMode.aiHeldColon[i]].obj_type_code,
-                                       sName.c_str(), szClass);
-  return s_relMode.mHeldOfRelation.emplace(sName, std::move(vHeld)).first->second;
+    rtc.vNewTakes[i] = code_names_relations_of(pacfFields[s_relMode.aiHeldColon[i]].obj_type_code,
+                                               sName.c_str(), szClass);
+  return s_relMode.mHeldOfRelation.emplace(sName, std::move(rtc)).first->second;
 }
 
-/* Whether the held colon column (its index in s_relMode.aiHeldColon)
-** belongs to the relation a line makes or finds under one of the named
-** relation types. */
-static bool held_column_names_relation(int iHeld, const std::vector<std::string> &vsNames) {
-  for (const std::string &sName : vsNames)
-    if (!sName.empty() && held_columns_of_relation(sName)[iHeld]) return true;
-  return false;
+/* The relation of the type that links the child to the parent already;
+** NULLTAG when there is none, or when the look-up fails (quietly: the
+** paste reports that failure itself). */
+static tag_t relation_already_linking(tag_t tParent, tag_t tChild, tag_t tType) {
+  if (tType == NULLTAG) return NULLTAG;
+  tag_t tRelation = NULLTAG;
+  int iMark = QOR_error_mark();
+  if (QOR_CALL(GRM_find_relation(tParent, tChild, tType, &tRelation)) != 0) tRelation = NULLTAG;
+  QOR_drop_errors_since(iMark);
+  return tRelation;
+}
+
+/* Marks, by position, the held colon columns that the relations the line
+** writes under the named types take: for each parent and child it links
+** by a relation, the one that links them already, as the general
+** properties match it on its own class (an existing relation may be
+** stored in another class than its type's), else the one the paste makes
+** (relation_type_columns). A move makes anew the relation it cuts when it
+** pastes under the same type. A folder parent of a paste takes its child
+** by no relation. */
+static void mark_columns_of_written_relations(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
+                                              const QOR_UPL_OBJ_gen_obj_data_t *pgenChild,
+                                              const std::vector<std::string> &vsNames,
+                                              const char *pszRelName, std::vector<bool> *pvTaken) {
+  const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  int iParents = used_count(pgenParent, giRelMultiParentOption);
+  int iChildren = used_count(pgenChild, giRelMultiChildOption);
+  for (const std::string &sName : vsNames) {
+    if (sName.empty()) continue;
+    const relation_type_columns_t &rtc = relation_type_columns(sName);
+    bool bCutFirst = giNewRelation == 1 && rtc.tType == relation_type_columns(pszRelName).tType;
+    bool bNewTaken = false;
+    for (int p = 0; p < iParents; p++) {
+      tag_t tParent = pgenParent->ptObjects[p];
+      if (giNewRelation != 1 && QOR_UPL_is_descended_from(tParent, "Folder")) continue;
+      for (int c = 0; c < iChildren; c++) {
+        tag_t tChild = pgenChild->ptObjects[c];
+        tag_t tFound = bCutFirst ? NULLTAG : relation_already_linking(tParent, tChild, rtc.tType);
+        if (tFound == NULLTAG) {
+          bNewTaken = true;
+          continue;
+        }
+        mark_columns_of(rtc.sTypeName.c_str(), tFound, pvTaken);
+      }
+    }
+    for (int i = 0; bNewTaken && i < s_relMode.iHeldColon; i++)
+      if (rtc.vNewTakes[i]) (*pvTaken)[pacfFields[s_relMode.aiHeldColon[i]].pos] = true;
+  }
 }
 
 /* The name of the relation a move pastes its children again under when the
@@ -353,6 +412,8 @@ static int refuse_columns_of_no_object(const QOR_UPL_OBJ_gen_obj_data_t *pgenPar
     const QOR_UPL_field_props_t *pfp = gapfpFieldProps[aiPlain[i]];
     if (pfp == nullptr || pfp->iKeyField == 0) viIgnored.push_back(aiPlain[i]);
   }
+  /* the relations are looked at only for a value no other object takes */
+  std::vector<bool> vRelationTaken;
   for (int i = 0; bColonGiven && i < s_relMode.iHeldColon; i++) {
     const QOR_UPL_colon_field_t &field = pacfFields[s_relMode.aiHeldColon[i]];
     if (vTaken[field.pos] || gaszFields[field.pos][0] == '\0') continue;
@@ -360,8 +421,14 @@ static int refuse_columns_of_no_object(const QOR_UPL_OBJ_gen_obj_data_t *pgenPar
     ** goes only into an object being made */
     const QOR_UPL_field_props_t *pfp = gapfpFieldProps[field.pos];
     bool bKey = pfp != nullptr && pfp->iKeyField != 0;
-    if (!bKey && !vsRelations.empty() && held_column_names_relation(i, vsRelations))
-      continue;
+    if (!bKey && !vsRelations.empty()) {
+      if (vRelationTaken.empty()) {
+        vRelationTaken.assign(QOR_UPL_MAX_FIELDS, false);
+        mark_columns_of_written_relations(pgenParent, pgenChild, vsRelations, pszRelName,
+                                          &vRelationTaken);
+      }
+      if (vRelationTaken[field.pos]) continue;
+    }
     viIgnored.push_back(field.pos);
   }
   if (viIgnored.empty()) return 0;

@@ -144,12 +144,7 @@ std::string relation_seen(tag_t primary, tag_t secondary, const char *type_name)
   EXPECT_EQ(GRM_find_relation_type(type_name, &type), 0);
   EXPECT_EQ(GRM_find_relation(primary, secondary, type, &relation), 0);
   if (relation == NULLTAG) return "<none>";
-  tag_t class_id = NULLTAG;
-  char *class_name = nullptr;
-  EXPECT_EQ(POM_class_of_instance(relation, &class_id), 0);
-  EXPECT_EQ(POM_name_of_class(class_id, &class_name), 0);
-  std::string text = class_name != nullptr ? class_name : "";
-  MEM_free(class_name);
+  std::string text = class_name_of(relation);
   if (text == "Approval") text += ":" + text_value(relation, "approver");
   return text;
 }

@@ -1233,6 +1233,94 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
   EXPECT_EQ(text_value(approved, "approver"), "e");
 }
 
+/* A relation may be stored in another class than its type's (made with
+** RELATION ORVEN OVERRIDE and an ON_CLASS class): the relation a line finds
+** takes a colon column as the general properties match it on its own
+** class (its type's name, its class, or in brackets a class it is or is
+** below), whatever class new relations of its type are made in; any other
+** value refuses the line before anything changes. A new relation takes
+** the columns of the class it is made in. */
+TEST_F(RelationsUpload, AFoundRelationTakesTheColumnsOfItsOwnClass) {
+  add_approval_relation();
+  make_items({"P-1", "C-1", "C-2", "C-3", "C-4"});
+  write("first.txt",
+        "RELATION ORVEN OVERRIDE = ON\n"
+        "!~ItemID~ChildID~RelationName.ON_CLASS=Approval\n"
+        "P-1~C-1~ZANO_specification\nP-1~C-4~ZANO_specification\n");
+  ASSERT_EQ(run("-i=first.txt -m=RELATIONS"), 0) << out << err;
+  write("first.txt", "!~ItemID~ChildID~RelationName\nP-1~C-2~\nP-1~C-4~ZANO_reference\n");
+  ASSERT_EQ(run("-i=first.txt -m=RELATIONS"), 0) << out << err;
+  /* the store's own answer: the class each relation is an instance of */
+  auto relation_of = [this](const char *child) {
+    read_store();
+    tag_t type = NULLTAG, relation = NULLTAG;
+    EXPECT_EQ(GRM_find_relation_type("ZANO_specification", &type), 0);
+    EXPECT_EQ(GRM_find_relation(item_of_id("P-1"), item_of_id(child), type, &relation), 0);
+    return relation;
+  };
+  ASSERT_EQ(class_name_of(relation_of("C-1")), "Approval");
+  ASSERT_EQ(class_name_of(relation_of("C-2")), "ZanoRelation");
+  ITK_exit_module(TRUE);
+
+  const char *const kOverride = "RELATION ORVEN OVERRIDE = ON\n";
+  const struct {
+    const char *options, *header, *line;
+    const char *ignored;          /* "" when the relation takes the value */
+    const char *child, *approver; /* the relation's value afterwards */
+  } cases[] = {
+      /* the standard class is above the found relation's, not its own */
+      {"", "!~ItemID~ChildID~ZanoRelation:approver", "P-1~C-1~zed", "ZanoRelation:approver", "C-1",
+       ""},
+      {"", "!~ItemID~ChildID~(Approval):approver", "P-1~C-1~ann", "", "C-1", "ann"},
+      {"", "!~ItemID~ChildID~Approval:approver", "P-1~C-1~bob", "", "C-1", "bob"},
+      {kOverride, "!~ItemID~ChildID~Approval:approver", "P-1~C-1~cy", "", "C-1", "cy"},
+      {"", "!~ItemID~ChildID~ZANO_specification:approver", "P-1~C-1~dan", "", "C-1", "dan"},
+      /* a found relation of the standard class takes no Approval column */
+      {"", "!~ItemID~ChildID~(Approval):approver", "P-1~C-2~dee", "(Approval):approver", "C-2",
+       nullptr},
+      /* a new relation made in the ON_CLASS class takes its columns */
+      {kOverride, "!~ItemID~ChildID~RelationName.ON_CLASS=Approval~Approval:approver",
+       "P-1~C-3~ZANO_specification~eve", "", "C-3", "eve"},
+      /* a move to a type whose relation links the two already */
+      {"", "!~ItemID~ChildID~RelationName~NewRelation~Approval:approver",
+       "P-1~C-4~ZANO_reference~ZANO_specification~fay", "", "C-4", "fay"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.header) + " / " + c.line);
+    const std::string data = std::string(c.header) + "\n" + c.line + "\n";
+    write("rel.txt", c.options + data);
+    ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+    const bool refused = c.ignored[0] != '\0';
+    EXPECT_EQ(read("rel.rep"), refused ? data : "") << out;
+    const std::string log = read("rel.log");
+    EXPECT_EQ(count_of(log, "ERROR ("), refused ? 1u : 0u) << log;
+    EXPECT_EQ(
+        count_of(log, std::string("] No object of the line is of their kind: the values of ") +
+                          c.ignored + " are ignored!"),
+        refused ? 1u : 0u)
+        << log;
+    EXPECT_EQ(count_of(out, "VALUES IGNORED (NO OBJECT OF THEIR KIND)"), refused ? 1u : 0u) << out;
+    /* a refused line links nothing and counts nothing */
+    EXPECT_EQ(summary_line("Relations", "EXISTING").empty() &&
+                  summary_line("Relations", "PASTED").empty(),
+              refused)
+        << out;
+    EXPECT_EQ(contains(out, "RELATION UPDATED"), !refused) << out;
+    EXPECT_EQ(contains(out, "Finished Successfully."), !refused) << out;
+    EXPECT_EQ(err, "");
+    if (c.approver != nullptr) {
+      tag_t relation = relation_of(c.child);
+      ASSERT_NE(relation, NULLTAG);
+      EXPECT_EQ(text_value(relation, "approver"), c.approver);
+      ITK_exit_module(TRUE);
+    }
+  }
+  read_store();
+  EXPECT_EQ(related("P-1", "ZANO_specification"), "C-1,C-4,C-2,C-3");
+  EXPECT_EQ(related("P-1", "ZANO_reference"), "");
+  EXPECT_EQ(class_name_of(relation_of("C-3")), "Approval");
+}
+
 /* A parent or child whose type and name are looked for below the item of
 ** the line's id is looked for nowhere else when no item has that id: the
 ** line finds nothing (the item's row says it is not found), fails with the

@@ -70,6 +70,16 @@ std::string text_value(tag_t object, const char *property) {
   return text;
 }
 
+std::string class_name_of(tag_t object) {
+  tag_t class_id = NULLTAG;
+  char *name = nullptr;
+  EXPECT_EQ(POM_class_of_instance(object, &class_id), 0);
+  EXPECT_EQ(POM_name_of_class(class_id, &name), 0);
+  std::string text = name != nullptr ? name : "";
+  MEM_free(name);
+  return text;
+}
+
 std::string relation_text_value(tag_t primary, tag_t secondary, const char *relation,
                                 const char *property) {
   tag_t type = NULLTAG, found = NULLTAG;

@@ -107,6 +107,9 @@ class StoreBuilder {
 /* A property of an object as the session reads it: a text ("" for none)
 ** or a reference (NULLTAG for none); a failed read is a test failure. */
 std::string text_value(tag_t object, const char *property);
+/* The name of the class the object is an instance of; a failed read is a
+** test failure. */
+std::string class_name_of(tag_t object);
 /* The string property of the relation of that type from the primary to
 ** the secondary object; "" (with a failure) when there is none. */
 std::string relation_text_value(tag_t primary, tag_t secondary, const char *relation,

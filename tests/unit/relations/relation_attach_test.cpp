@@ -12,6 +12,7 @@
 #include "qor_upl_field_props.h"
 #include "qor_upl_header_reader.h"
 #include "relations_fixture.h"
+#include "store_fixture.h"
 #include "upload_pom_objects.h"
 #include "velmora/aom.h"
 #include "velmora/pom.h"
@@ -220,15 +221,7 @@ class RelationClass : public qor_test::RelationsFixture {
     EXPECT_EQ(GRM_find_relation(alices.rev, child, type, &relation), 0);
     return relation;
   }
-  static std::string class_of(tag_t object) {
-    tag_t class_id = NULLTAG;
-    char *name = nullptr;
-    EXPECT_EQ(POM_class_of_instance(object, &class_id), 0);
-    EXPECT_EQ(POM_name_of_class(class_id, &name), 0);
-    std::string text = name != nullptr ? name : "";
-    MEM_free(name);
-    return text;
-  }
+  static std::string class_of(tag_t object) { return qor_test::class_name_of(object); }
   static int level_of(tag_t relation) {
     int level = 0;
     EXPECT_EQ(AOM_ask_value_int(relation, "level", &level), 0);
