@@ -442,6 +442,7 @@ static void handle_header_line(void) {
     QOR_UPL_logout_and_exit();
   }
   stop_at_column_not_read();
+  qor_upl_bom_stop_at_update_columns_of_add_run();
   stop_at_folder_path_beside_folder();
   stop_at_folder_values_of_no_folder();
   stop_at_item_search_not_read();

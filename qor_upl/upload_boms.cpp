@@ -105,7 +105,9 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
+#include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
 #include "qor_upl_module_calls.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
@@ -940,6 +942,27 @@ void qor_upl_bom_child_only_values(char *pszNames, size_t iSize, const int *paiL
       if (pcfField != nullptr && std::strcmp(pcfField->obj_type_code, pszCode) == 0)
         QOR_UPL_mfg_add_given_column(pszNames, iSize, iColumn);
   }
+}
+
+/* Whether the run matches its lines to the occurrences its parents hold:
+** UPDATE BOMS on with UPDATE OCCURRENCES or UPDATE ALL OCCURRENCES. Any
+** other run adds every child line's occurrence. */
+static bool run_matches_occurrences(void) {
+  return giUpdateBoms != 0 && (geBomUpdateMode == 2 || geBomUpdateMode == 3);
+}
+
+void qor_upl_bom_stop_at_update_columns_of_add_run(void) {
+  if (gfnCreate != nullptr || giBomLikeMode != 1 || run_matches_occurrences()) return;
+  const char *pszMode = gpszMode != nullptr ? gpszMode : "BOM";
+  const char *pszWhy = "the run adds the occurrence of every child line: UPDATE BOMS is off or "
+                       "BOM UPDATE OPTION is neither UPDATE OCCURRENCES nor UPDATE ALL "
+                       "OCCURRENCES, so no line deletes an occurrence or substitutes its child";
+  std::vector<int> viUnread = {fld_pos.SubstChildID, fld_pos.SubstChildRev};
+  if (!qor_is_empty(gpszBomUpdateDeleteField)) viUnread.push_back(giBomUpdateDeleteFieldID);
+  int iFirst = 0;
+  for (int iColumn : viUnread)
+    if (iColumn > 0 && (iFirst == 0 || iColumn < iFirst)) iFirst = iColumn;
+  if (iFirst > 0) QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode, pszWhy);
 }
 
 /* A line without a child that gives values only a child's occurrence

@@ -45,6 +45,13 @@ int qor_upl_bom_end_line_of_caller(bool bFailed, bool bRemoveAdded);
 ** paiLeftOut (iLeftOut of them); empty when it gives none. */
 void qor_upl_bom_child_only_values(char *pszNames, size_t iSize, const int *paiLeftOut,
                                    int iLeftOut);
+/* At the header of a BOM mode's run that adds every child line's
+** occurrence (neither UPDATE OCCURRENCES nor UPDATE ALL OCCURRENCES under
+** UPDATE BOMS): the columns only a match reads, SubstChildID,
+** SubstChildRev and the delete column of BOM UPDATE DELETE FIELD, would be
+** ignored on every line, a delete asked for adding the occurrence
+** instead; the run stops at the first of them. */
+void qor_upl_bom_stop_at_update_columns_of_add_run(void);
 /* Counts the current parent's BOM view revision into the summary row
 ** "BVRs" / "UPDATED" and starts the per-parent counts afresh: at each
 ** parent change and after the last data line. */

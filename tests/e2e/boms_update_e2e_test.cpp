@@ -341,6 +341,51 @@ TEST_F(BomUpdate, UnknownMatchNamesStopAtTheHeader) {
   EXPECT_EQ(structure("P1"), (Structure{"C1:", "C2:"}));
 }
 
+/* A run that adds the occurrence of every child line (UPDATE BOMS off,
+** BOM_ADD, or a BOM UPDATE OPTION that matches nothing) reads neither the
+** substitute columns nor the delete column: the header stops it (exit code
+** 2, naming the first such column and the mode) before a line adds the
+** occurrence it asked to delete or drops its substitute; the same header
+** in UPDATE OCCURRENCES matches, deletes and substitutes. */
+TEST_F(BomUpdate, ColumnsOnlyAMatchReadsStopARunThatAddsAtTheHeader) {
+  seed("!~ItemID~RevID~ChildID~ChildRev\nP1~A~C1~A\n");
+  const std::string del = "BOM UPDATE DELETE FIELD = Del\nBOM UPDATE DELETE VALUE = D\n";
+  const struct {
+    std::string options, mode, header, line;
+    const char *column; /* null: the run goes on */
+    int position;
+  } cases[] = {
+      {del, "BOM", "!~ItemID~RevID~ChildID~ChildRev~Del", "P1~A~C1~A~D", "Del", 5},
+      {"UPDATE BOMS = ON\n" + del, "BOM_ADD", "!~ItemID~RevID~ChildID~ChildRev~Del",
+       "P1~A~C1~A~D", "Del", 5},
+      {update_options("REPLACE ALL OCCURRENCES") + del,
+       "BOM", "!~ItemID~RevID~ChildID~SubstChildID~ChildRev~Del", "P1~A~C1~~A~D",
+       "SubstChildID", 4},
+      {"BOM UPDATE OPTION = UPDATE OCCURRENCES\n", "BOM",
+       "!~ItemID~RevID~ChildID~ChildRev~SubstChildRev", "P1~A~C1~A~B", "SubstChildRev", 5},
+      {update_options("UPDATE OCCURRENCES") + del, "BOM",
+       "!~ItemID~RevID~ChildID~ChildRev~SubstChildID~Del", "P1~A~C1~A~C2~", nullptr, 0},
+      {update_options("UPDATE OCCURRENCES") + del, "BOM",
+       "!~ItemID~RevID~ChildID~ChildRev~SubstChildID~Del", "P1~A~C2~A~~D", nullptr, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.options + c.header);
+    write("add.txt", c.options + c.header + "\n" + c.line + "\n");
+    const int code = run("-i=add.txt -m=" + c.mode + " -bf=parent_child -vt=view");
+    EXPECT_EQ(code, c.column != nullptr ? 2 : 0) << out << err;
+    const std::string stop = c.column == nullptr
+                                 ? std::string("is not used in the")
+                                 : "The column '" + std::string(c.column) + "' at position " +
+                                       std::to_string(c.position) + " is not used in the " +
+                                       c.mode + " mode: its values would be ignored";
+    EXPECT_EQ(contains(out, stop), c.column != nullptr) << out;
+  }
+  read_store();
+  /* the stopped runs changed nothing; the update run put C2 in place of
+  ** C1, and the delete of C2 then took it away */
+  EXPECT_EQ(structure("P1"), Structure{});
+}
+
 /* The Alternates cell of a matched line replaces the occurrence's
 ** substitutes, "NULL" removes them all and an empty cell keeps them; in
 ** UPDATE OCCURRENCES, whose save opens the window afresh, as in UPDATE ALL
