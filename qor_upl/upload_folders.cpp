@@ -337,6 +337,17 @@ static int refuse_values_of_found_folder(const char *pszPath, tag_t tFolder) {
   return -1;
 }
 
+/* A colon column may name the top folder's type alone: only the line that
+** makes the top folder gives it the value, and the folders of any other
+** line are of the line's type. A given colon cell that no folder of the
+** line took (made, or found holding it) is refused after the walk, in a
+** row of its own naming the path: an error naming the columns, and the
+** line's failure takes back the folders it made. 0, or -1 when refused. */
+static int refuse_colon_values_no_folder_took(const char *pszPath) {
+  QOR_UPL_refusal_row_t row = {false, -1, -1, QOR_UPL_FL_line_folder_type(), pszPath, true};
+  return QOR_UPL_refuse_line_values_of_no_object(nullptr, false, &row);
+}
+
 /* The widths of the path row of FOLDER_CREATE: type, name, status. */
 static const int saiPathRowWidths[3] = {45, 5, 5};
 
@@ -356,7 +367,10 @@ static int create_path_line(void) {
   tag_t tFolder = NULLTAG;
   int iStatus = QOR_UPL_process_folder_path(pszPath, &tFolder);
   if (iStatus != 0) return iStatus;
-  if (tFolder != NULLTAG) return refuse_values_of_found_folder(pszPath, tFolder);
+  if (tFolder != NULLTAG) {
+    if (refuse_values_of_found_folder(pszPath, tFolder) != 0) return -1;
+    return refuse_colon_values_no_folder_took(pszPath);
+  }
   /* A path of no level made nothing: the line says so and is repeated. */
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO FOLDER PATH", QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_error("The line names no folder path: no folder was created!");

@@ -1032,3 +1032,50 @@ TEST_F(FoldersUpload, FolderMadeAsAnotherTypeThanAskedGoesAgain) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* A colon column may name the top folder's type alone (TOP FOLDER TYPE):
+** the line that makes the top folder gives it its value, but every other
+** line's folders are of the line's type and take none. Such a line is
+** refused after its walk, with an error naming the column, and the folder
+** it made goes again; an empty cell asks for nothing. A top folder that is
+** there already takes no value from any line. */
+TEST_F(FoldersUpload, ColonColumnOfTheTopFolderTypeAloneRefusesLinesThatCannotGiveIt) {
+  add_binder_type();
+  const std::string header = "!~FolderPath~Binder:object_desc\n";
+  const std::string refused =
+      "No object of the line is of their kind: the values of Binder:object_desc are ignored!";
+  struct Case {
+    const char *what, *lines, *failing;
+    std::vector<std::string> rows;
+    const char *created, *tree;
+  } cases[] = {
+      {"the first line makes the top folder", "A~x\nB~y\nC~\n", "B~y\n",
+       {"A -", "Imports CREATED - -> Newstuff", "..A CREATED - -> Parent", "B -",
+        "..B CREATED - -> Parent", "Folder B - VALUES IGNORED (NO OBJECT OF THEIR KIND) (Errno 1)",
+        "Folder B FOLDER REMOVED -", "C -", "..C CREATED - -> Parent"},
+       "Folders CREATED - Successfully: [3], Failed: [1], Errors: [0]", "A,C"},
+      {"the top folder is found", "D~z\n", "D~z\n",
+       {"D -", "Imports FOUND - -> Newstuff", "..D CREATED - -> Parent",
+        "Folder D - VALUES IGNORED (NO OBJECT OF THEIR KIND) (Errno 1)",
+        "Folder D FOLDER REMOVED -"},
+       "Folders CREATED - Successfully: [0], Failed: [1], Errors: [0]", "A,C"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    write("top.txt", "TOP FOLDER = Imports\nTOP FOLDER TYPE = Binder\n" + header + c.lines);
+    ASSERT_EQ(run("-i=top.txt -m=FOLDER_CREATE"), 0) << out << err;
+    EXPECT_EQ(result_rows(out), c.rows) << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Folders", "CREATED"), c.created) << out;
+    EXPECT_TRUE(has(read("top.log"), refused)) << read("top.log");
+    EXPECT_EQ(read("top.rep"), header + c.failing);
+    EXPECT_FALSE(has(out, "Finished Successfully")) << out;
+    read_store();
+    tag_t top = folder_of("admin", "Imports");
+    EXPECT_EQ(tree(top), c.tree);
+    char *desc = nullptr;
+    ASSERT_EQ(AOM_ask_value_string(top, "object_desc", &desc), 0);
+    EXPECT_STREQ(desc, "x");
+    MEM_free(desc);
+    ITK_exit_module(TRUE);
+  }
+}
