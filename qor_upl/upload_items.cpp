@@ -101,7 +101,7 @@ static void count_failure(int *piFailures, const char *pszWord) {
 /* The revision's own columns whose cell the line gives, names joined by
 ** ", ": RevName and RevDesc (a Name or Desc column names the item too),
 ** R: and RM: columns, a Status the item's status step does not take. */
-static std::string revision_columns_given(void) {
+static std::vector<int> revision_column_positions_given(void) {
   std::vector<int> viGiven;
   if (!QOR_UPL_ITEMS_item_takes_status_cell()) viGiven.push_back(fld_pos.Status);
   for (int iColumn : {rev_pos.Name, rev_pos.Desc})
@@ -115,7 +115,12 @@ static std::string revision_columns_given(void) {
   std::vector<int> viSet;
   for (int iColumn : viGiven)
     if (iColumn > 0 && gaszFields[iColumn][0] != '\0') viSet.push_back(iColumn);
-  return QOR_UPL_held_column_names(std::move(viSet));
+  return viSet;
+}
+
+/* The same, as the names joined by ", ". */
+static std::string revision_columns_given(void) {
+  return QOR_UPL_held_column_names(revision_column_positions_given());
 }
 
 /* The error of revision values on a line that takes no revision: no step
@@ -616,10 +621,15 @@ static int refuse_values_of_other_modes(const QOR_UPL_create_options_t *pco) {
 /* Revision values on a line whose item was found or made but that asks for
 ** no revision (no revision id, and neither the latest revision nor a
 ** revision rule): no step takes them, so the line names them in an error
-** and is repeated. 1 then, else 0. */
+** and is repeated; so is a ReleaseDate that the item's status step did not
+** give the item. 1 then, else 0. */
 static int refuse_revision_values_without_revision(const QOR_UPL_item_data_t *pidItem) {
   if (pidItem->ItemTag == NULLTAG || pidItem->RevTag != NULLTAG) return 0;
-  std::string sIgnored = revision_columns_given();
+  std::vector<int> viIgnored = revision_column_positions_given();
+  if (fld_pos.ReleaseDate > 0 && gaszFields[fld_pos.ReleaseDate][0] != '\0' &&
+      !QOR_UPL_holds_column_date(pidItem->ItemTag, "date_released", fld_pos.ReleaseDate))
+    viIgnored.push_back(fld_pos.ReleaseDate);
+  std::string sIgnored = QOR_UPL_held_column_names(std::move(viIgnored));
   if (sIgnored.empty()) return 0;
   refuse_values_without_revision(sIgnored);
   return 1;

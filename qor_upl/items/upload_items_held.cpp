@@ -6,7 +6,8 @@
 ** Each detail column has the objects whose update writes it: the item
 ** alone (Uom, I: and IM: columns, Name and Desc beside RevName and
 ** RevDesc, Status while RELEASE ITEM or UNRELEASE ITEMS is on), the
-** revision alone (RevName, RevDesc, R: and RM: columns, Status otherwise),
+** revision alone (RevName, RevDesc, R: and RM: columns, Status otherwise;
+** ReleaseDate goes with Status, held when it is the object's release date),
 ** or both (Name, Desc, Owner, Group, dates, LastModBy); ProjID is the
 ** project the update of the object PROJECT ASSIGN TO TYPE names assigns
 ** it to, held when it is in that project. A NewItemID or
@@ -322,6 +323,12 @@ static std::vector<int> positions_not_held(tag_t tObject, int iObject, int iUpda
   if (pszStatus != nullptr && plain_column_of_item(fld_pos.Status) && wanted(status_writers()) &&
       (bCopy ? std::strcmp(pszStatus, "UNRELEASE") != 0 : !QOR_UPL_holds_status(tObject, pszStatus)))
     viNotHeld.push_back(fld_pos.Status);
+  /* the release date goes with the status, onto the objects the status
+  ** step releases; a copy has none */
+  if (cell_of(fld_pos.ReleaseDate) != nullptr && plain_column_of_item(fld_pos.Status) &&
+      wanted(status_writers()) &&
+      (bCopy || !QOR_UPL_holds_column_date(tObject, "date_released", fld_pos.ReleaseDate)))
+    viNotHeld.push_back(fld_pos.ReleaseDate);
   /* the project its update would assign it to (the projects mode assigns
   ** its own) */
   const char *pszProject = cell_of(project_pos.ProjID);
@@ -636,6 +643,9 @@ std::string QOR_UPL_ITEMS_columns_not_held_as_they_stand(const QOR_UPL_item_data
   /* a Status cell asks for a change only as the status options say (both
   ** off: none), which the line alone would follow: not held to it here */
   viNotHeld.erase(std::remove(viNotHeld.begin(), viNotHeld.end(), fld_pos.Status), viNotHeld.end());
+  /* nor its release date, which goes with it */
+  viNotHeld.erase(std::remove(viNotHeld.begin(), viNotHeld.end(), fld_pos.ReleaseDate),
+                  viNotHeld.end());
   /* nor a ProjID: the project a repeat asks for is the one the line it
   ** repeats assigned, or the items mode's repeat assigns it */
   viNotHeld.erase(std::remove(viNotHeld.begin(), viNotHeld.end(), project_pos.ProjID),

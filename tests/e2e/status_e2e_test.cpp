@@ -333,3 +333,55 @@ TEST_F(StatusUpload, AReleaseDateNoReleaseTakesIsAnErrorOfItsLine) {
         << date.year << "-" << date.month << "-" << date.day;
   }
 }
+
+/* A ReleaseDate cell beside a revision the line leaves as it is (UPDATE
+** REVS off), or on a line without a revision whose item's status step
+** gives the item no date, is taken by no step: the line is an error naming
+** the column and is repeated, and the dates stay as they were. A date the
+** revision already holds, or one the item's release takes, is no error. */
+TEST_F(StatusUpload, AReleaseDateOfAnObjectLeftAsItIsIsAnErrorOfItsLine) {
+  const std::string header = "!~ItemID~RevID~Status~ReleaseDate\n";
+  write("seed.txt", "RELEASE ITEM = ON\nDATE FORMAT = %Y-%m-%d\n" + header +
+                        "H-1~A~Released~2024-02-01\nH-2~A~Released~2024-02-02\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+
+  struct LeftCase {
+    const char *options, *line, *item;
+    bool on_rev; /* the date read back is the revision's, else the item's */
+    const char *error;    /* "" when the line is done */
+    int day_after;        /* the day of February 2024 the object holds afterwards */
+  };
+  const LeftCase cases[] = {
+      {"UPDATE REVS = OFF\n", "H-1~A~Released~2024-02-09", "H-1", true,
+       "The revision [H-1 / A] is found and UPDATE REVS is off: the values of ReleaseDate are "
+       "ignored!",
+       1},
+      {"", "H-2~~~2024-02-09", "H-2", false,
+       "No revision for the line: the values of ReleaseDate are ignored!", 2},
+      /* held, or taken */
+      {"UPDATE REVS = OFF\n", "H-1~A~Released~2024-02-01", "H-1", true, "", 1},
+      {"RELEASE ITEM = ON\n", "H-2~~Released~2024-02-09", "H-2", false, "", 9},
+  };
+  for (const LeftCase &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("data.txt",
+          std::string(c.options) + "DATE FORMAT = %Y-%m-%d\n" + header + c.line + "\n");
+    ITK_exit_module(TRUE);
+    ASSERT_EQ(run("-i=data.txt -m=UPDATE_FULL"), 0) << out << err;
+    if (*c.error != '\0') {
+      EXPECT_EQ(qor_test::count_of(read("data.log"), c.error), 1u) << read("data.log");
+      EXPECT_EQ(read("data.rep"), header + c.line + "\n") << out;
+      EXPECT_EQ(out.find("Finished Successfully."), std::string::npos) << out;
+    } else {
+      EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+      EXPECT_EQ(read("data.rep"), "") << out;
+    }
+    read_store();
+    date_t date = released(c.on_rev ? rev(c.item) : item(c.item));
+    EXPECT_EQ(date.year, 2024);
+    EXPECT_EQ(date.month, 1);
+    EXPECT_EQ(date.day, c.day_after);
+    EXPECT_EQ(statuses(rev(c.item)), "Released");
+  }
+}
