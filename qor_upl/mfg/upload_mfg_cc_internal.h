@@ -163,6 +163,12 @@ int QOR_UPL_CC_set_cfg_context_details(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfg
 ** VRULE is off (an error of the line); else the variant-rule step's result
 ** or a failed attach's status. */
 int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData);
+/* A RevSeqID cell beside the saved option set's product (the ItemID and
+** RevID cells' revision, looked up as it is) names a sequence of it, which
+** no step changes: one the revision is not at refuses the line, naming the
+** revision and the column, with VALUES IGNORED (SOS PRODUCT FOUND) in the
+** current row. Nonzero when refused. */
+int QOR_UPL_CC_refuse_sos_product_rev_seq(void);
 /* The collaboration context's configuration context, found or made and
 ** attached: the find-or-create step's result or the attach's status. */
 int QOR_UPL_CC_cc_cfg_context(QOR_UPL_CC_cc_data_t *pccData);

@@ -234,17 +234,32 @@ static void refuse_content_without_sc(void) {
   QOR_UPL_store_error(gszErrorText);
 }
 
+/* Whether the line names a configuration context with a saved option set
+** for the collaboration context (bCC), else for the structure context it
+** names. */
+static bool line_gives_options(bool bCC) {
+  if (bCC)
+    return QOR_UPL_mfg_is_given(mfg_pos.CCCfgContext) && QOR_UPL_mfg_is_given(mfg_pos.CCSOSName);
+  return line_names_sc() && QOR_UPL_mfg_is_given(mfg_pos.SCCfgContext) &&
+         QOR_UPL_mfg_is_given(mfg_pos.SCSOSName);
+}
+
 /* Whether a step of the line looks its product (ItemID, RevID) up: the
 ** content of the one structure context it names (put in, or with both
 ** structure switches off checked to be there), or the saved option set of a
 ** configuration context it names, whose options the product's BOM holds. */
 static bool line_takes_product(void) {
   bool bContent = line_names_sc() && !line_names_every_sc() && line_gives_content();
-  bool bCCOptions =
-      QOR_UPL_mfg_is_given(mfg_pos.CCCfgContext) && QOR_UPL_mfg_is_given(mfg_pos.CCSOSName);
-  bool bSCOptions = line_names_sc() && QOR_UPL_mfg_is_given(mfg_pos.SCCfgContext) &&
-                    QOR_UPL_mfg_is_given(mfg_pos.SCSOSName);
-  return bContent || bCCOptions || bSCOptions;
+  return bContent || line_gives_options(true) || line_gives_options(false);
+}
+
+/* A line reusing the context of the line before runs no configuration
+** step for it, nor for the structure context it reuses too: a RevSeqID
+** cell beside the saved option set it names there is held to the
+** product's revision here. True when refused. */
+static bool refuse_reused_sos_product_rev_seq(void) {
+  if (!line_gives_options(true) && !(ssiSameSC && line_gives_options(false))) return false;
+  return QOR_UPL_CC_refuse_sos_product_rev_seq() != 0;
 }
 
 /* Content for every structure context ("*"), which none takes, and a
@@ -400,6 +415,7 @@ int QOR_UPL_CC_process_cc_data(QOR_UPL_mfg_data_t *ppdMfg) {
   int iIndent = gpolOutputLine->iIndent;
   bool bRefused = false;
   bool bReused = take_line_names(pccData, &bRefused);
+  if (bReused && refuse_reused_sos_product_rev_seq()) bRefused = true;
   int iResult = process_named_cc(pccData, bReused, bRefused);
   gpolOutputLine->iIndent = iIndent;
   write_same_cc_row(pccData);

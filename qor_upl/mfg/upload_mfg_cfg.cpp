@@ -246,6 +246,29 @@ static void note_sos_update(const QOR_UPL_CC_cfg_data_t *pCfgData, int iStartMar
   QOR_UPL_CC_note_found_update(szType, pCfgData->pszSOSName, iStartMark, bDone);
 }
 
+/* The saved option set's product, the ItemID and RevID cells' item and
+** revision as they are: nothing is made, nothing found without an ItemID. */
+static void find_sos_product(QOR_UPL_item_data_t *pidItem) {
+  init_item_data(pidItem);
+  char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
+  QOR_UPL_OBJ_find_item_rev(pidItem, item_pos.ID, rev_pos.ID, szStatus, 0);
+}
+
+/* A RevSeqID cell names a sequence of the product's revision, which no
+** step of the saved option set changes: beside one at another sequence the
+** line is refused, naming the revision and the column. Nonzero when
+** refused. */
+static int refuse_sos_product_rev_seq(const QOR_UPL_item_data_t *pidItem) {
+  const QOR_UPL_items_made_t madeNothing = {};
+  return QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(pidItem, &madeNothing, "SOS PRODUCT");
+}
+
+int QOR_UPL_CC_refuse_sos_product_rev_seq(void) {
+  QOR_UPL_item_data_t idItem;
+  find_sos_product(&idItem);
+  return refuse_sos_product_rev_seq(&idItem);
+}
+
 int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
   if (pCfgData->pszSOSName == nullptr) return 0;
   QOR_TRACE_ENTER("QOR_UPL_CC_set_cfg_context_sos");
@@ -268,9 +291,7 @@ int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
   }
 
   QOR_UPL_item_data_t idItem;
-  init_item_data(&idItem);
-  char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
-  QOR_UPL_OBJ_find_item_rev(&idItem, item_pos.ID, rev_pos.ID, szStatus, 0);
+  find_sos_product(&idItem);
   if (given_cell(item_pos.ID) != nullptr && idItem.RevTag == NULLTAG) {
     /* a rule is never made for a product that is not there */
     QOR_UPL_CC_status("SOS PRODUCT NOT FOUND");
@@ -283,10 +304,8 @@ int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
     QOR_TRACE_LEAVE("QOR_UPL_CC_set_cfg_context_sos( No product )");
     return -1;
   }
-  /* a RevSeqID cell names a sequence of the product's revision, which this
-  ** step only reads: beside one at another sequence no rule is made */
-  const QOR_UPL_items_made_t madeNothing = {};
-  if (QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(&idItem, &madeNothing, "SOS PRODUCT") != 0) {
+  /* no rule is made beside a product at another sequence */
+  if (refuse_sos_product_rev_seq(&idItem) != 0) {
     QOR_TRACE_LEAVE("QOR_UPL_CC_set_cfg_context_sos( Product at another sequence )");
     return -1;
   }
@@ -383,8 +402,12 @@ static bool holds_variant_rule(tag_t tCfg, const char *, const char *) {
 
 /* A found configuration context that UPDATE CFG CONTEXT leaves as it is
 ** gets no revision rule or saved option set: one the line names where
-** none is attached is an error of the line naming its column. */
+** none is attached is an error of the line naming its column, and so is a
+** RevSeqID cell its option set's product revision is not at. */
 static void refuse_rules_not_attached(const QOR_UPL_CC_cfg_data_t *pCfgData) {
+  /* the product its option set is named with is still held to the line's
+  ** RevSeqID cell */
+  if (pCfgData->pszSOSName != nullptr) QOR_UPL_CC_refuse_sos_product_rev_seq();
   bool bCC = pCfgData->iSOSParent == 1;
   const QOR_UPL_mfg_compared_t aColumns[] = {
       {bCC ? &mfg_pos.CCRevRule : &mfg_pos.SCRevRule, holds_revision_rule, nullptr},

@@ -69,6 +69,26 @@ class MfgUpload : public UploadRun {
     }
     return id;
   }
+  /* FRAME-1/A, at sequence 1, with a BOM view revision: the product of the
+  ** saved option sets. */
+  void seed_option_set_product() {
+    write("items.txt", "!~ItemID~RevID\nFRAME-1~A\nWHEEL~A\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    write("bom.txt", "!~ItemID~RevID~ChildID~ChildRev\nFRAME-1~A~WHEEL~A\n");
+    ASSERT_EQ(run("-i=bom.txt -m=BOM -bf=parent_child"), 0) << out << err;
+  }
+  /* The run of data.txt refused the repeated line alone, once, for its
+  ** RevSeqID cell beside the product FRAME-1/A. */
+  void expect_product_rev_seq_refused(const std::string &repeated) {
+    EXPECT_EQ(read("data.rep"), repeated) << out;
+    const std::string log = read("data.log");
+    EXPECT_EQ(count_of(log, "The revision [FRAME-1 / A] is found and left as it is: the values of "
+                            "RevSeqID are ignored!"),
+              1u)
+        << log;
+    EXPECT_EQ(count_of(out, "VALUES IGNORED (SOS PRODUCT FOUND)"), 1u) << out;
+    EXPECT_TRUE(contains(out, "Finished with [1] error(s)!")) << out;
+  }
 };
 
 const char kMainFile[] =
@@ -2040,10 +2060,7 @@ TEST_F(MfgUpload, ARevSeqIdBesideAContentItIsNotAtRefusesTheLine) {
 ** again. At that sequence the rule is made and attached. The same for the
 ** option set of a collaboration context and of a structure context. */
 TEST_F(MfgUpload, ARevSeqIdBesideAnOptionSetProductItIsNotAtRefusesTheLine) {
-  write("items.txt", "!~ItemID~RevID\nFRAME-1~A\nWHEEL~A\n");
-  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
-  write("bom.txt", "!~ItemID~RevID~ChildID~ChildRev\nFRAME-1~A~WHEEL~A\n");
-  ASSERT_EQ(run("-i=bom.txt -m=BOM -bf=parent_child"), 0) << out << err;
+  seed_option_set_product();
   const struct {
     std::string header, refused, kept;
     std::vector<const char *> gone; /* what the refused line made and took back */
@@ -2059,20 +2076,53 @@ TEST_F(MfgUpload, ARevSeqIdBesideAnOptionSetProductItIsNotAtRefusesTheLine) {
     SCOPED_TRACE(c.refused);
     write("data.txt", c.header + c.refused + c.kept);
     ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
-    EXPECT_EQ(read("data.rep"), c.header + c.refused) << out;
-    const std::string log = read("data.log");
-    EXPECT_EQ(count_of(log, "The revision [FRAME-1 / A] is found and left as it is: the values of "
-                            "RevSeqID are ignored!"),
-              1u)
-        << log;
-    EXPECT_EQ(count_of(out, "VALUES IGNORED (SOS PRODUCT FOUND)"), 1u) << out;
+    expect_product_rev_seq_refused(c.header + c.refused);
     EXPECT_EQ(count_of(out, "VRULE CREATED"), 1u) << out;
     EXPECT_EQ(count_of(out, "VRULE ATTACHED"), 1u) << out;
-    EXPECT_TRUE(contains(out, "Finished with [1] error(s)!")) << out;
 
     read_store();
     for (const char *gone : c.gone) EXPECT_TRUE(objects_named(gone, "").empty()) << gone;
     EXPECT_EQ(objects_named(c.rule, "").size(), 1u) << c.rule;
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* The same for an option set the line leaves as it is: the configuration
+** context found with its rule (UPDATE CFG CONTEXT off), or the
+** collaboration context of the line before reused without a configuration
+** step. A product at another sequence refuses the line, naming the
+** revision and the column; what the earlier line made stays as it was. */
+TEST_F(MfgUpload, ARevSeqIdBesideAnOptionSetLeftAsItIsRefusesTheLine) {
+  seed_option_set_product();
+  const std::string cc = "!~CCName~CCCfgContext~CCSOSName~ItemID~RevID~RevSeqID\n";
+  const std::string sc = "!~CCName~SCName~SCCfgContext~SCSOSName~ItemID~RevID~RevSeqID\n";
+  const struct {
+    std::string header, first, same_run, refused;
+    std::vector<const char *> kept; /* made by the earlier line, once each */
+  } cases[] = {
+      /* found by a later run */
+      {cc, "Hub1~Cfg1~S1~FRAME-1~A~1\n", "", "Hub1~Cfg1~S1~FRAME-1~A~7\n", {"Hub1", "Cfg1", "S1"}},
+      {sc, "Hub2~Drive2~Cfg2~S2~FRAME-1~A~1\n", "", "Hub2~Drive2~Cfg2~S2~FRAME-1~A~7\n",
+       {"Hub2", "Drive2", "Cfg2", "S2"}},
+      /* reused from the line before */
+      {cc, "", "Hub3~Cfg3~S3~FRAME-1~A~1\n", "Hub3~Cfg3~S3~FRAME-1~A~7\n", {"Hub3", "Cfg3", "S3"}},
+      {sc, "", "Hub4~Drive4~Cfg4~S4~FRAME-1~A~1\n", "Hub4~Drive4~Cfg4~S4~FRAME-1~A~7\n",
+       {"Hub4", "Drive4", "Cfg4", "S4"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.refused);
+    if (!c.first.empty()) {
+      write("first.txt", c.header + c.first);
+      ASSERT_EQ(run_mfg("first.txt"), 0) << out << err;
+      ASSERT_EQ(read("first.rep"), "") << out;
+    }
+    write("data.txt", c.header + c.same_run + c.refused);
+    ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+    expect_product_rev_seq_refused(c.header + c.refused);
+    EXPECT_FALSE(contains(out, "REMOVED")) << out;
+
+    read_store();
+    for (const char *kept : c.kept) EXPECT_EQ(objects_named(kept, "").size(), 1u) << kept;
     ITK_exit_module(TRUE);
   }
 }
