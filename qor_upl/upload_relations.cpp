@@ -592,11 +592,34 @@ static void stop_at_search_columns_past_puid(const search_columns_t *pColumns) {
                                       " is found by its PUID alone");
 }
 
+/* The ON_CLASS class of the RelationName column is the class the paste
+** makes its relations in through the persistent-object layer: a run that
+** makes none that way (RELATION ORVEN OVERRIDE off, or a cut that pastes
+** no child again) would ignore it on every line. The header stops the
+** run, naming the column. */
+static void stop_at_relation_class_not_used(void) {
+  int iColumn = rel_pos.RelationName;
+  const QOR_UPL_field_props_t *pfp = iColumn > 0 ? gapfpFieldProps[iColumn] : nullptr;
+  if (pfp == nullptr || pfp->iOnClassField == 0) return;
+  const char *pszWhy = nullptr;
+  if (giRelOrvenOverride == 0)
+    pszWhy = "relations are made in it only with RELATION ORVEN OVERRIDE on";
+  else if (giCutRelations == 1 && giNewRelation != 1) pszWhy = "a cut alone makes no relation";
+  if (pszWhy == nullptr) return;
+  std::snprintf(gszMsg, sizeof gszMsg,
+                "\n** ERROR: The ON_CLASS class of the column '%.200s' at position %d would be "
+                "ignored: %s.  Exiting! **\n\n",
+                gaszFieldNames[iColumn], iColumn, pszWhy);
+  write_msg();
+  QOR_UPL_logout_and_exit();
+}
+
 int check_fields_rel(void) {
   QOR_TRACE_ENTER("check_fields_rel");
   QOR_UPL_REL_set_attachment_types();
   stop_at_colon_columns_of_no_object();
   stop_at_plain_columns_not_read();
+  stop_at_relation_class_not_used();
   /* only an object found by its PUID is held to a class column */
   for (const auto &puid : {std::make_pair(rel_pos.ParentPUID, rel_pos.ParentClass),
                            std::make_pair(rel_pos.ChildPUID, rel_pos.ChildClass)}) {

@@ -1321,6 +1321,62 @@ TEST_F(RelationsUpload, AFoundRelationTakesTheColumnsOfItsOwnClass) {
   EXPECT_EQ(class_name_of(relation_of("C-3")), "Approval");
 }
 
+/* The ON_CLASS class of the RelationName column is the class relations
+** are made in through the persistent-object layer: a run that makes none
+** that way (RELATION ORVEN OVERRIDE off, or a cut alone) stops at the
+** header, naming the column, before any line is read; with the override
+** a paste, and a move, make their relations in it. */
+TEST_F(RelationsUpload, AnOnClassNoRelationIsMadeInStopsTheRun) {
+  add_approval_relation();
+  make_items({"P-1", "C-1", "C-2", "C-3"});
+  write("first.txt", "!~ItemID~ChildID~RelationName\nP-1~C-2~\nP-1~C-3~ZANO_reference\n");
+  ASSERT_EQ(run("-i=first.txt -m=RELATIONS"), 0) << out << err;
+  const std::string kOverride = "RELATION ORVEN OVERRIDE = ON\n";
+  const std::string kHeader = "!~ItemID~ChildID~RelationName.ON_CLASS=Approval";
+  const struct {
+    std::string options, header;
+    const char *line;
+    const char *why; /* null: the line pastes */
+  } cases[] = {
+      {"", kHeader, "P-1~C-1~ZANO_specification",
+       "relations are made in it only with RELATION ORVEN OVERRIDE on"},
+      {kOverride + "CUT RELATIONS = ON\n", kHeader, "P-1~C-2~ZANO_specification",
+       "a cut alone makes no relation"},
+      {kOverride, kHeader, "P-1~C-1~ZANO_specification", nullptr},
+      {kOverride, kHeader + "~NewRelation", "P-1~C-3~ZANO_reference~ZANO_specification", nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.options + c.line);
+    write("rel.txt", c.options + c.header + "\n" + c.line + "\n");
+    ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), c.why == nullptr ? 0 : 2) << out << err;
+    EXPECT_EQ(count_of(out, "ERROR"), c.why == nullptr ? 0u : 1u) << out;
+    if (c.why != nullptr) {
+      const std::string stop =
+          "** ERROR: The ON_CLASS class of the column 'RelationName.ON_CLASS=Approval' at "
+          "position 3 would be ignored: " +
+          std::string(c.why) + ".  Exiting! **";
+      EXPECT_EQ(count_of(out, stop), 1u) << out;
+      EXPECT_EQ(count_of(read("rel.log"), stop), 1u) << read("rel.log");
+    }
+    const bool move = c.header != kHeader;
+    EXPECT_EQ(count_of(out, "RELATION PASTED"), c.why == nullptr ? 1u : 0u) << out;
+    EXPECT_EQ(count_of(out, "RELATION CUT"), move ? 1u : 0u) << out;
+    EXPECT_EQ(contains(out, "Finished Successfully."), c.why == nullptr) << out;
+  }
+  read_store();
+  EXPECT_EQ(related("P-1", "ZANO_specification"), "C-2,C-1,C-3");
+  EXPECT_EQ(related("P-1", "ZANO_reference"), "");
+  tag_t type = NULLTAG;
+  ASSERT_EQ(GRM_find_relation_type("ZANO_specification", &type), 0);
+  for (const auto &[child, cls] : {std::pair<const char *, const char *>{"C-1", "Approval"},
+                                   {"C-2", "ZanoRelation"},
+                                   {"C-3", "Approval"}}) {
+    tag_t relation = NULLTAG;
+    ASSERT_EQ(GRM_find_relation(item_of_id("P-1"), item_of_id(child), type, &relation), 0);
+    EXPECT_EQ(class_name_of(relation), cls) << child;
+  }
+}
+
 /* A parent or child whose type and name are looked for below the item of
 ** the line's id is looked for nowhere else when no item has that id: the
 ** line finds nothing (the item's row says it is not found), fails with the
