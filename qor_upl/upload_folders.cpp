@@ -198,10 +198,14 @@ static void stop_at_colon_columns_not_read(void) {
 
 /* Whether a colon column applies to a folder of the type: an "FL:" column
 ** to every folder, any other by the type, its class, or in brackets a
-** class it is or is below; the top folder, of its own type, counts too. */
+** class it is or is below. */
+static bool column_names_folder_of_line_type(const char *pszCode, const char *pszFolderType) {
+  return std::strcmp(pszCode, "FL") == 0 || QOR_UPL_code_names_type(pszCode, pszFolderType);
+}
+
+/* The same, the top folder, of its own type, counting too. */
 static bool column_names_folder_of_type(const char *pszCode, const char *pszFolderType) {
-  if (std::strcmp(pszCode, "FL") == 0 || QOR_UPL_code_names_type(pszCode, pszFolderType))
-    return true;
+  if (column_names_folder_of_line_type(pszCode, pszFolderType)) return true;
   return !qor_is_empty(gpszTopFolder) && !qor_is_empty(gpszTopFolderType) &&
          QOR_UPL_code_names_type(pszCode, gpszTopFolderType);
 }
@@ -261,6 +265,36 @@ void usage_folders(void) {
 
 static bool refuse_details_of_found_folder(const char *pszPath, tag_t tFolder);
 
+/* FOLDER_INSERT: the given colon cells no folder of the line takes. A
+** folder that is there takes none (those it holds asked for nothing when
+** its details were checked); a new one takes FL: cells and those of the
+** line's folder type, and the top folder those of its own type, made by
+** the line whose path first needs it only. Such cells refuse the line
+** before its item is put in, in the item's row (not written). True when
+** refused. */
+static bool refuse_colon_values_no_folder_takes(const char *pszFolder, tag_t tFound) {
+  std::vector<int> viIgnored;
+  if (tFound != NULLTAG || pszFolder == nullptr) {
+    viIgnored = QOR_UPL_colon_columns_not_taken(nullptr);
+  } else {
+    const char *pszFolderType = QOR_UPL_FL_line_folder_type();
+    const bool bMakesTop = QOR_UPL_FL_line_makes_top_folder(pszFolder);
+    const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+    for (int i = 0; i < gplColonFieldsList.count; i++) {
+      const QOR_UPL_colon_field_t &field = pacfFields[i];
+      const char *pszCode = field.obj_type_code;
+      if (gaszFields[field.pos][0] == '\0' ||
+          (bMakesTop ? column_names_folder_of_type(pszCode, pszFolderType)
+                     : column_names_folder_of_line_type(pszCode, pszFolderType)))
+        continue;
+      viIgnored.push_back(field.pos);
+    }
+  }
+  if (viIgnored.empty()) return false;
+  QOR_UPL_refuse_values_of_no_object(std::move(viIgnored));
+  return true;
+}
+
 /* FOLDER_INSERT: the line's item, found by its id, into the line's folder;
 ** one row. A folder that is there already takes none of the line's folder
 ** values: one it does not hold refuses the line before the item is put
@@ -299,7 +333,8 @@ static int insert_item_line(void) {
   else EMH_clear_last_error(iTypeStatus);
   const char *pszFolder = nullptr;
   tag_t tFound = QOR_UPL_FL_find_line_folder(&pszFolder);
-  if (tFound != NULLTAG && refuse_details_of_found_folder(pszFolder, tFound)) {
+  if ((tFound != NULLTAG && refuse_details_of_found_folder(pszFolder, tFound)) ||
+      refuse_colon_values_no_folder_takes(pszFolder, tFound)) {
     QOR_UPL_write_line();
     return -1;
   }

@@ -65,6 +65,11 @@ int QOR_UPL_FL_given_folder_column(void);
 ** the line names none or it is not there yet; *ppszFolder the name or
 ** path (null when none). */
 tag_t QOR_UPL_FL_find_line_folder(const char **ppszFolder);
+/* Whether placing an object into the folder of that name (or path) makes
+** the run's top folder: a path, while no walk found or made the top folder
+** yet (a lookup of the path by QOR_UPL_FL_find_line_folder finds it when
+** it is there). */
+bool QOR_UPL_FL_line_makes_top_folder(const char *pszFolder);
 /* Whether the object already sits in the folder the line's Folder cell
 ** names: the folder is only looked up, nothing is made. False when the
 ** line names no such folder, the folder is not there or its contents

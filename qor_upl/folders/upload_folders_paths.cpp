@@ -191,12 +191,21 @@ static void remember_last_folder(const char *pszFolder, const char *pszFolderTyp
   gtLastFolder = tFolder;
 }
 
+/* Whether the name is a path below the top folder: it holds FOLDER
+** SEPARATOR. */
+static bool is_folder_path(const char *pszFolder) {
+  const char *pszSeparator = gpszFolderSeparator;
+  return !qor_is_empty(pszSeparator) && std::strstr(pszFolder, pszSeparator) != nullptr;
+}
+
+bool QOR_UPL_FL_line_makes_top_folder(const char *pszFolder) {
+  return pszFolder != nullptr && is_folder_path(pszFolder) && gtTopFolder == NULLTAG;
+}
+
 /* The folder a name or path denotes: a name holding FOLDER SEPARATOR is a
 ** path below the top folder, any other a folder without parent. */
 static int resolve_named_folder(const char *pszFolder, const char *pszFolderType, tag_t *ptFolder) {
-  const char *pszSeparator = gpszFolderSeparator;
-  if (!qor_is_empty(pszSeparator) && std::strstr(pszFolder, pszSeparator) != nullptr)
-    return QOR_UPL_process_folder_path(pszFolder, ptFolder);
+  if (is_folder_path(pszFolder)) return QOR_UPL_process_folder_path(pszFolder, ptFolder);
   return QOR_UPL_find_folder(pszFolder, NULLTAG, ptFolder, folder_description(true), pszFolderType);
 }
 

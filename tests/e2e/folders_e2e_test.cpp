@@ -51,6 +51,28 @@ class FoldersUpload : public qor_test::UploadRun {
               0);
     VELMORA_close_store();
   }
+  /* Runs the lines in the mode below the top folder Imports of the type
+  ** Binder, the header giving a Binder:object_desc column, and checks a run
+  ** whose failing lines are refused for that column: the rows, the error in
+  ** the log, the repeat file, no success; then, the store open, that the
+  ** top folder kept the description "x" its first line gave it. */
+  void expect_top_type_column_run(const char *mode, const std::string &header,
+                                  const char *lines, const char *failing,
+                                  const std::vector<std::string> &rows) {
+    write("top.txt", "TOP FOLDER = Imports\nTOP FOLDER TYPE = Binder\n" + header + lines);
+    ASSERT_EQ(run(std::string("-i=top.txt -m=") + mode), 0) << out << err;
+    EXPECT_EQ(result_rows(out), rows) << out;
+    EXPECT_TRUE(has(read("top.log"), "No object of the line is of their kind: the values of "
+                                     "Binder:object_desc are ignored!"))
+        << read("top.log");
+    EXPECT_EQ(read("top.rep"), header + failing);
+    EXPECT_FALSE(has(out, "Finished Successfully")) << out;
+    read_store();
+    char *desc = nullptr;
+    ASSERT_EQ(AOM_ask_value_string(folder_of("admin", "Imports"), "object_desc", &desc), 0);
+    EXPECT_STREQ(desc, "x");
+    MEM_free(desc);
+  }
   /* Two stored items holding the same id, which the item search cannot
   ** tell apart. */
   void add_twin_items(const char *id) {
@@ -1041,9 +1063,6 @@ TEST_F(FoldersUpload, FolderMadeAsAnotherTypeThanAskedGoesAgain) {
 ** there already takes no value from any line. */
 TEST_F(FoldersUpload, ColonColumnOfTheTopFolderTypeAloneRefusesLinesThatCannotGiveIt) {
   add_binder_type();
-  const std::string header = "!~FolderPath~Binder:object_desc\n";
-  const std::string refused =
-      "No object of the line is of their kind: the values of Binder:object_desc are ignored!";
   struct Case {
     const char *what, *lines, *failing;
     std::vector<std::string> rows;
@@ -1062,20 +1081,44 @@ TEST_F(FoldersUpload, ColonColumnOfTheTopFolderTypeAloneRefusesLinesThatCannotGi
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    write("top.txt", "TOP FOLDER = Imports\nTOP FOLDER TYPE = Binder\n" + header + c.lines);
-    ASSERT_EQ(run("-i=top.txt -m=FOLDER_CREATE"), 0) << out << err;
-    EXPECT_EQ(result_rows(out), c.rows) << out;
+    expect_top_type_column_run("FOLDER_CREATE", "!~FolderPath~Binder:object_desc\n", c.lines,
+                               c.failing, c.rows);
     EXPECT_EQ(qor_test::summary_row(out, "Folders", "CREATED"), c.created) << out;
-    EXPECT_TRUE(has(read("top.log"), refused)) << read("top.log");
-    EXPECT_EQ(read("top.rep"), header + c.failing);
-    EXPECT_FALSE(has(out, "Finished Successfully")) << out;
-    read_store();
-    tag_t top = folder_of("admin", "Imports");
-    EXPECT_EQ(tree(top), c.tree);
-    char *desc = nullptr;
-    ASSERT_EQ(AOM_ask_value_string(top, "object_desc", &desc), 0);
-    EXPECT_STREQ(desc, "x");
-    MEM_free(desc);
+    EXPECT_EQ(tree(folder_of("admin", "Imports")), c.tree);
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* FOLDER_INSERT: a colon column naming only the top folder's type gives
+** its value to the top folder when the line's path makes it; the line's
+** own folder is of the line's type, and a folder that is there takes no
+** value. A line whose cell no folder takes is refused before its item is
+** put in (an error naming the column), and repeated; nothing it names is
+** made. An empty cell asks for nothing. */
+TEST_F(FoldersUpload, FolderInsertRefusesColonValuesNoFolderTakes) {
+  add_binder_type();
+  write("items.txt", "!~ItemID~RevID~Name\nD-1~A~a\nD-2~A~b\nD-3~A~c\nD-4~A~d\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  struct Case {
+    const char *what, *lines, *failing;
+    std::vector<std::string> rows;
+    const char *inserted;
+  } cases[] = {
+      {"the first line's path makes the top folder",
+       "D-1~A/B~x\nD-2~A/C~y\nD-3~Box~z\nD-4~Box~\n", "D-2~A/C~y\nD-3~Box~z\n",
+       {"Item D-1 -> A/B -", "Item D-2 - VALUES IGNORED (NO OBJECT OF THEIR KIND) (Errno 1)",
+        "Item D-3 - VALUES IGNORED (NO OBJECT OF THEIR KIND) (Errno 2)", "Item D-4 -> Box -"},
+       "Items INSERTED - Successfully: [2], Failed: [0]"},
+      {"the top folder is found", "D-2~A/C~y\n", "D-2~A/C~y\n",
+       {"Item D-2 - VALUES IGNORED (NO OBJECT OF THEIR KIND) (Errno 1)"}, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    expect_top_type_column_run("FOLDER_INSERT", "!~ItemID~Folder~Binder:object_desc\n", c.lines,
+                               c.failing, c.rows);
+    EXPECT_EQ(qor_test::summary_row(out, "Items", "INSERTED"), c.inserted) << out;
+    EXPECT_EQ(tree(folder_of("admin", "Imports")), "A(B(D-1[Item]))");
+    EXPECT_EQ(tree(folder_of("admin", "Box")), "D-4[Item]");
     ITK_exit_module(TRUE);
   }
 }
