@@ -205,12 +205,27 @@ static bool release_date_not_held(tag_t tRev) {
   return !QOR_UPL_holds_column_date(tRev, "date_released", fld_pos.ReleaseDate);
 }
 
-/* The line's Status and ReleaseDate cells that the revision's status step
-** (its result iClosing, not a failure) took no way: a Status when the step
-** answered "nothing asked" (UNRELEASE while UNRELEASE REVS is off), unless
-** the item's status step took it or the revision already holds it; a
-** ReleaseDate the revision does not hold. The line is an error naming
-** them. */
+/* The effectivity cells the line gives (dates, units, id, end item) that
+** the revision, once its status step has run, cannot hold: they go onto
+** the status a release makes or rewrites, and the revision carries none.
+** The items mode's only, as the release date. */
+static std::vector<int> effectivity_cells_not_held(tag_t tRev) {
+  std::vector<int> viGiven;
+  if (geMode != QOR_UPL_MODE_ITEMS) return viGiven;
+  for (int iColumn : {fld_pos.EffStartDate, fld_pos.EffEndDate, fld_pos.UnitStart, fld_pos.UnitEnd,
+                      fld_pos.EffID, fld_pos.EffEndItem})
+    if (iColumn > 0 && gaszFields[iColumn][0] != '\0') viGiven.push_back(iColumn);
+  /* the statuses "UNRELEASE" asks for: none */
+  if (!viGiven.empty() && !QOR_UPL_holds_status(tRev, "UNRELEASE")) viGiven.clear();
+  return viGiven;
+}
+
+/* The line's Status, ReleaseDate and effectivity cells that the revision's
+** status step (its result iClosing, not a failure) took no way: a Status
+** when the step answered "nothing asked" (UNRELEASE while UNRELEASE REVS is
+** off), unless the item's status step took it or the revision already
+** holds it; a ReleaseDate the revision does not hold; effectivities beside
+** a revision without statuses. The line is an error naming them. */
 static void status_cells_not_taken(const QOR_UPL_item_data_t *pidItem, tag_t tRev, int iClosing,
                                    int *piCollected) {
   bool bStatus = iClosing == -1 && fld_pos.Status > 0 &&
@@ -218,8 +233,9 @@ static void status_cells_not_taken(const QOR_UPL_item_data_t *pidItem, tag_t tRe
                  !QOR_UPL_ITEMS_item_takes_status_cell() &&
                  !QOR_UPL_holds_status(tRev, gaszFields[fld_pos.Status]);
   bool bDate = release_date_not_held(tRev);
-  if (!bStatus && !bDate) return;
-  std::vector<int> viColumns;
+  std::vector<int> viEffectivities = effectivity_cells_not_held(tRev);
+  if (!bStatus && !bDate && viEffectivities.empty()) return;
+  std::vector<int> viColumns = std::move(viEffectivities);
   if (bStatus) viColumns.push_back(fld_pos.Status);
   if (bDate) viColumns.push_back(fld_pos.ReleaseDate);
   std::string sColumns = QOR_UPL_held_column_names(std::move(viColumns));

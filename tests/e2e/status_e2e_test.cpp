@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mfg_store.h"
+#include "store_fixture.h"
 #include "upload_run.h"
 #include "velmora/emh.h"
 #include "velmora/item.h"
@@ -383,5 +384,46 @@ TEST_F(StatusUpload, AReleaseDateOfAnObjectLeftAsItIsIsAnErrorOfItsLine) {
     EXPECT_EQ(date.month, 1);
     EXPECT_EQ(date.day, c.day_after);
     EXPECT_EQ(statuses(rev(c.item)), "Released");
+  }
+}
+
+/* Effectivity cells go onto the status a release of the revision makes or
+** rewrites: beside a revision the line does not release and that carries
+** no status they are taken by no step, and the line is an error naming
+** them, repeated, with the revision left as it was. With a status name the
+** release takes them. */
+TEST_F(StatusUpload, EffectivitiesOfARevisionWithoutStatusAreAnErrorOfTheirLine) {
+  write("seed.txt", "!~ItemID~RevID~Name\nEF-1~A~n\nEF-2~A~n\nEF-3~A~n\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~Name~Status~EffStartDate~UnitStart\n";
+  struct EffCase {
+    const char *line, *item, *column; /* column: "" when the line is done */
+    const char *rev_statuses;
+  };
+  const EffCase cases[] = {
+      {"EF-1~A~changed~~2024-03-01~", "EF-1", "EffStartDate", ""},
+      {"EF-2~A~changed~~~5", "EF-2", "UnitStart", ""},
+      {"EF-3~A~changed~Released~2024-03-01~", "EF-3", "", "Released"},
+  };
+  for (const EffCase &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("data.txt", "DATE FORMAT = %Y-%m-%d\n" + header + c.line + "\n");
+    ITK_exit_module(TRUE);
+    ASSERT_EQ(run("-i=data.txt -m=UPDATE_FULL"), 0) << out << err;
+    const bool refused = *c.column != '\0';
+    if (refused) {
+      expect_values_refused("data", {"VALUES IGNORED (NOT RELEASED)"},
+                            {"The revision [" + std::string(c.item) +
+                             " / A] is not released by the line: the values of " + c.column +
+                             " are ignored!"},
+                            header + c.line + "\n");
+    } else {
+      EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+      EXPECT_EQ(read("data.rep"), "") << out;
+    }
+    read_store();
+    EXPECT_EQ(statuses(rev(c.item)), c.rev_statuses);
+    /* the line's other change goes back with it */
+    EXPECT_EQ(qor_test::text_value(item(c.item), "object_name"), refused ? "n" : "changed");
   }
 }
