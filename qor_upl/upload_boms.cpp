@@ -1528,6 +1528,12 @@ static int child_line_steps(bool bChange) {
   int iErrorsBefore = gfnCreate != nullptr ? giErrorCount : ps->iErrorsAtLineStart;
   bool bUpdate = in_update_mode() && !giNewBvr;
   int iStatus = 0;
+  /* a structure this run made holds no occurrence for a delete or a
+  ** substitute to take: such a line adds nothing */
+  if (in_update_mode() && giNewBvr && qor_upl_bom_line_needs_match()) {
+    if (child_ids_only(&ps->idChild) == 0) qor_upl_bom_refuse_line_without_match(&ps->idChild);
+    return -1;
+  }
   if (bUpdate) {
     iStatus = update_line_child(&ps->idChild);
   } else if ((iStatus = qor_upl_bom_look_up_child(&ps->idChild)) != 0) {

@@ -35,6 +35,16 @@ typedef struct qor_upl_bom_not_found_kept_s {
 ** OCCURRENCES), else the child added or refused. 0 once the line is
 ** handled; the status of a failed lock or listing. */
 int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
+/* Whether the line asks what only a match does: to delete its occurrence
+** (line_asks_delete), or to give its child a substitute (a SubstChildID or
+** SubstChildRev cell). Adding its child would do neither. */
+bool qor_upl_bom_line_needs_match(void);
+/* Such a line that matches no occurrence (none of the parent's, or its
+** parent's structure is made by this run): nothing is added. Its row names
+** the line's child, "OCC NOT FOUND" with "Could not delete" for a delete
+** (counted among the occurrences not found), else with "NOT ADDING" and an
+** error naming the substitute columns; written. */
+void qor_upl_bom_refuse_line_without_match(const QOR_UPL_item_data_t *pidChild);
 /* Counts an update line refused before its matches were taken as what it
 ** would have done: a failed delete or update where it matches a child
 ** line of the parent (or its child lines cannot be read), a failed

@@ -52,6 +52,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_summary.h"
 #include "upload_boms_internal.h"
 #include "velmora/aom.h"
@@ -356,21 +357,51 @@ int qor_upl_bom_end_update_line(QOR_UPL_item_data_t *pidParent, bool bFailed) {
 
 /* ---------- one child line ---------- */
 
+/* The substitute cells the line gives (SubstChildID, SubstChildRev). */
+static std::vector<int> given_substitute_cells(void) {
+  std::vector<int> viGiven;
+  for (int iColumn : {fld_pos.SubstChildID, fld_pos.SubstChildRev})
+    if (iColumn > 0 && gaszFields[iColumn][0] != '\0') viGiven.push_back(iColumn);
+  return viGiven;
+}
+
+bool qor_upl_bom_line_needs_match(void) {
+  return line_asks_delete() || !given_substitute_cells().empty();
+}
+
+void qor_upl_bom_refuse_line_without_match(const QOR_UPL_item_data_t *pidChild) {
+  name_line_child(pidChild);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OCC NOT FOUND", QOR_UPL_STORE_REPLACE);
+  if (line_asks_delete()) {
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "Could not delete", QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line();
+    giOccsNotFound++;
+    return;
+  }
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "No occurrence of the line's child is there to take a substitute: the values of "
+                "%.200s are ignored!",
+                QOR_UPL_held_column_names(given_substitute_cells()).c_str());
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT ADDING", QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+}
+
 /* A line that matched nothing: reported as not found when it asked for a
-** delete, else added (or refused while adding is off). */
+** delete or a substitute, else added (or refused while adding is off). */
 static void no_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
-  bool bAdding = !line_asks_delete() && giBomUpdateAddOccurrences != 0;
+  if (qor_upl_bom_line_needs_match()) {
+    qor_upl_bom_refuse_line_without_match(pidChild);
+    return;
+  }
+  bool bAdding = giBomUpdateAddOccurrences != 0;
   if (!bAdding) {
     /* an added child's lookup names it; a lookup of the child that found
     ** it stored gives way to the line's own name */
     name_line_child(pidChild);
   }
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OCC NOT FOUND", QOR_UPL_STORE_REPLACE);
-  if (line_asks_delete()) {
-    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "Could not delete", QOR_UPL_STORE_REPLACE);
-    QOR_UPL_write_line();
-    giOccsNotFound++;
-  } else if (bAdding) {
+  if (bAdding) {
     qor_upl_bom_add_child(pidParent, pidChild);
   } else {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT ADDING", QOR_UPL_STORE_LIST);

@@ -386,6 +386,42 @@ TEST_F(BomUpdate, ColumnsOnlyAMatchReadsStopARunThatAddsAtTheHeader) {
   EXPECT_EQ(structure("P1"), Structure{});
 }
 
+/* In the update modes a line that asks to delete its occurrence, or to
+** give its child a substitute, adds nothing where no occurrence matches:
+** none of the parent's structure, or a structure the run made for a
+** parent a line before (its children are added, not matched). The line
+** is refused ("OCC NOT FOUND" with "Could not delete", or "NOT ADDING" and
+** an error naming the substitute columns) and repeated; the structures
+** keep only what the other lines added. */
+TEST_F(BomUpdate, ALineOnlyAMatchServesAddsNothingWithoutOne) {
+  seed("!~ItemID~RevID~ChildID~ChildRev\nP1~A~C1~A\n");
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~SubstChildID~Del\n";
+  const std::string refused = "P1~A~C2~A~C3~\nP2~A~C2~A~~D\nP2~A~C3~A~C4~\n";
+  ASSERT_EQ(load("update.txt", update_options("UPDATE OCCURRENCES") +
+                                   "BOM UPDATE DELETE FIELD = Del\n"
+                                   "BOM UPDATE DELETE VALUE = D\n" +
+                                   header + "P1~A~C2~A~C3~\nP2~A~C1~A~~\nP2~A~C2~A~~D\n"
+                                            "P2~A~C3~A~C4~\n"),
+            0)
+      << out << err;
+  EXPECT_EQ(read("update.rep"), header + refused) << out;
+  const std::string log = read("update.log");
+  EXPECT_EQ(count_of(log, "No occurrence of the line's child is there to take a substitute: the "
+                          "values of SubstChildID are ignored!"),
+            2u)
+      << log;
+  EXPECT_EQ(count_of(log, "] Could not delete"), 1u) << log;
+  EXPECT_EQ(count_of(out, "OCC NOT FOUND, NOT ADDING"), 2u) << out;
+  EXPECT_TRUE(contains(out, "Occs             NOT FOUND        -                    \tFailed: [1]"))
+      << out;
+  EXPECT_TRUE(contains(out, "Occs             CREATED          - Successfully: [1], \tFailed: [0]"))
+      << out;
+  EXPECT_TRUE(contains(out, "Finished with [3] error(s)!")) << out;
+  read_store();
+  EXPECT_EQ(structure("P1"), Structure{"C1:"});
+  EXPECT_EQ(structure("P2"), Structure{"C1:"});
+}
+
 /* The Alternates cell of a matched line replaces the occurrence's
 ** substitutes, "NULL" removes them all and an empty cell keeps them; in
 ** UPDATE OCCURRENCES, whose save opens the window afresh, as in UPDATE ALL

@@ -468,8 +468,11 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      {"S-1~A~S-2~A~S-3"},
      {"SAVE BVR Failed"}, "", "admin", "", "", "AOM_save#3"},
     /* a child that cannot be put in the matched occurrence's place, by
-    ** item and by revision */
-    {"BOM", "-bf=parent_child", kSeedS1, "BOM",
+    ** item and by revision (each line an occurrence of its own: fed back,
+    ** the first line's substitute leaves the second its match) */
+    {"BOM", "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\nS-1~A~S-2~A\n",
+     "BOM",
      "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\nBOM SUBST CHILD OPTION = SUBST\n"
      "!~ItemID~RevID~ChildID~ChildRev~SubstChildID~SubstChildRev\n"
      "S-1~A~S-2~A~S-3~\nS-1~A~S-2~A~S-3~A\n",
