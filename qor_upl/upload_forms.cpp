@@ -8,7 +8,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "files/upload_files_engine.h"
 #include "finder/upload_finder_engine.h"
 #include "items/upload_items_engine.h"
 #include "qor_lib_strings.h"
@@ -26,6 +28,8 @@
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "relations/upload_relations_engine.h"
+#include "upload_identifiers.h"
+#include "upload_kivra.h"
 #include "velmora/vxtype.h"
 
 /* The preference's text, kept while the run lasts. */
@@ -296,6 +300,43 @@ static int take_form_parent(QOR_UPL_form_data_t *pformData) {
   return -1;
 }
 
+/* The columns of another mode's object (a BOM line's child; a dataset, its
+** file and references; an alternate identifier; a classification): the
+** forms modes' lines make, update and attach forms only, so no step of
+** theirs reads them. */
+static const int *const sapiOtherModesColumns[] = {
+    &fld_pos.ChildID,
+    /* a dataset, its file and its form reference */
+    &file_pos.File, &file_pos.DsetID, &file_pos.DsetRev, &file_pos.DsetName, &file_pos.NewDsetName,
+    &file_pos.DsetDesc, &file_pos.DsetType, &file_pos.FileRefName, &file_pos.FormRefName,
+    &file_pos.DsetOwner, &file_pos.DsetGroup, &file_pos.DsetCrtDate, &file_pos.DsetModDate,
+    &file_pos.DsetModBy, &file_pos.Volume,
+    /* an alternate identifier and its revision */
+    &idfr_pos.AlternateID, &idfr_pos.AlternateRevID, &idfr_pos.AlternateIDContext,
+    &idfr_pos.AltIDName, &idfr_pos.AltIDDesc, &idfr_pos.AltRevIDName, &idfr_pos.AltRevIDDesc,
+    &idfr_pos.AltIDOwner, &idfr_pos.AltIDGroup, &idfr_pos.AltIDType,
+    /* a classification object */
+    &kivra_pos.IcsClassID, &kivra_pos.IcoID, &kivra_pos.IcoPUID};
+
+/* A line that gives values in those columns is refused before its parent
+** or form is looked up, in a row of its own naming them (NOTHING DONE):
+** they would be ignored. 1 then, else 0. */
+static int refuse_values_of_other_modes(const QOR_UPL_form_data_t *pformData) {
+  std::vector<int> viGiven;
+  for (const int *piColumn : sapiOtherModesColumns)
+    if (*piColumn > 0 && gaszFields[*piColumn][0] != '\0') viGiven.push_back(*piColumn);
+  if (viGiven.empty()) return 0;
+  const char *pszTypeCell = form_pos.FormType > 0 ? gaszFields[form_pos.FormType] : "";
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE,
+                       pszTypeCell[0] != '\0' ? pszTypeCell : qor_text_or_empty(gpszFormType),
+                       QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOTHING DONE", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_refuse_values_of_no_object(std::move(viGiven));
+  QOR_UPL_write_line();
+  return 1;
+}
+
 int create_form2(void) {
   if (!sFormLine.iStarted) start_form_lines();
   QOR_UPL_form_data_t *pformData = &sFormLine.fdForm;
@@ -303,6 +344,7 @@ int create_form2(void) {
   pformData->pszUpdateOption = "UPDATE FORMS";
   sFormLine.made.tItem = sFormLine.made.tRev = NULLTAG;
   if (take_form_name(pformData) != 0) return -1;
+  if (refuse_values_of_other_modes(pformData) != 0) return -1;
   if (pformData->szFormName[0] == '\0' && rel_pos.otParentType == QOR_UPL_REL_NONE) {
     /* no parent and no form: nothing the line gives can be used */
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO FORM NAME", QOR_UPL_STORE_LIST);

@@ -891,3 +891,43 @@ TEST_F(FormsUpload, PlainColumnsOfAParentLeftAsItIsAreRefused) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* A cell of a column that names another mode's object (a BOM child, a
+** dataset, an alternate identifier, a classification) is taken by no step
+** of the forms modes: the line is refused naming the column, with its
+** repeat line, and no form is made or attached, with a parent or without;
+** the same line without the cell is done. */
+TEST_F(FormsUpload, ValuesOfAnotherModesObjectRefuseTheLine) {
+  write("items.txt", "!~ItemID~RevID~Name\nQ-9~A~Part\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string options = "RELATION PARENT TYPE = REV\nRELATION NAME = ZANO_reference\n";
+  struct Case {
+    const char *column, *parent, *parent_cells; /* the parent columns and their cells */
+  } cases[] = {
+      {"ChildID", "ItemID~RevID~", "Q-9~A~"},  {"DsetName", "ItemID~RevID~", "Q-9~A~"},
+      {"AlternateID", "", ""},                  {"IcsClassID", "", ""},
+      {"Volume", "ItemID~RevID~", "Q-9~A~"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.column);
+    const std::string form = std::string("F-") + c.column;
+    const std::string header =
+        std::string("!~") + c.parent + "FormName~FormType~" + c.column + "\n";
+    const std::string refused = std::string(c.parent_cells) + form + "~TestForm~X\n";
+    write("line.txt", options + header + refused + c.parent_cells + form + "~TestForm~\n");
+    ASSERT_EQ(run("-i=line.txt -m=FORMS"), 0) << out << err;
+    EXPECT_TRUE(has(out, "NOTHING DONE")) << out;
+    EXPECT_TRUE(has(read("line.log"), std::string("No object of the line is of their kind: the "
+                                                  "values of ") +
+                                          c.column + " are ignored!"))
+        << read("line.log");
+    EXPECT_EQ(read("line.rep"), header + refused) << out;
+    EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
+              "Forms CREATED - Successfully: [1], Failed: [0], Errors: [0]")
+        << out;
+    EXPECT_EQ(summary_row(out, "Forms", "UPDATED"), "") << out; /* made by the second line */
+    read_store();
+    EXPECT_EQ(forms_named(form.c_str()).size(), 1u);
+    ITK_exit_module(TRUE);
+  }
+}
