@@ -6,6 +6,7 @@
 */
 #include "upload_forms.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -259,6 +260,17 @@ static int take_form_name(QOR_UPL_form_data_t *pformData) {
   return -1;
 }
 
+/* The heading of a row of the line's form that the form engine does not
+** write: the line's form type (its FormType cell, else the run's) and the
+** form name. */
+static void store_form_heading(const QOR_UPL_form_data_t *pformData) {
+  const char *pszTypeCell = form_pos.FormType > 0 ? gaszFields[form_pos.FormType] : "";
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE,
+                       pszTypeCell[0] != '\0' ? pszTypeCell : qor_text_or_empty(gpszFormType),
+                       QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
+}
+
 /* The line's parent through the items layer (which writes its rows): 0 and
 ** the item or revision by the parent kind, else what ends the line. */
 static int take_form_parent(QOR_UPL_form_data_t *pformData) {
@@ -284,11 +296,7 @@ static int take_form_parent(QOR_UPL_form_data_t *pformData) {
   ** line without form name asked for no form. */
   if (pformData->szFormName[0] == '\0') return -1;
   QOR_UPL_write_line();
-  const char *pszTypeCell = form_pos.FormType > 0 ? gaszFields[form_pos.FormType] : "";
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE,
-                       pszTypeCell[0] != '\0' ? pszTypeCell : qor_text_or_empty(gpszFormType),
-                       QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
+  store_form_heading(pformData);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO PARENT, FORM SKIPPED", QOR_UPL_STORE_REPLACE);
   if (giErrorCount == iErrorsBefore) {
     std::snprintf(gszErrorText, sizeof gszErrorText,
@@ -300,17 +308,12 @@ static int take_form_parent(QOR_UPL_form_data_t *pformData) {
   return -1;
 }
 
-/* The columns of another mode's object (a BOM line's child; a dataset, its
-** file and references; an alternate identifier; a classification): the
-** forms modes' lines make, update and attach forms only, so no step of
-** theirs reads them. */
+/* The columns of another mode's object (a BOM line's child; an alternate
+** identifier; a classification; and a dataset's,
+** QOR_UPL_FILES_add_dataset_columns_given): the forms modes' lines make,
+** update and attach forms only, so no step of theirs reads them. */
 static const int *const sapiOtherModesColumns[] = {
     &fld_pos.ChildID,
-    /* a dataset, its file and its form reference */
-    &file_pos.File, &file_pos.DsetID, &file_pos.DsetRev, &file_pos.DsetName, &file_pos.NewDsetName,
-    &file_pos.DsetDesc, &file_pos.DsetType, &file_pos.FileRefName, &file_pos.FormRefName,
-    &file_pos.DsetOwner, &file_pos.DsetGroup, &file_pos.DsetCrtDate, &file_pos.DsetModDate,
-    &file_pos.DsetModBy, &file_pos.Volume,
     /* an alternate identifier and its revision */
     &idfr_pos.AlternateID, &idfr_pos.AlternateRevID, &idfr_pos.AlternateIDContext,
     &idfr_pos.AltIDName, &idfr_pos.AltIDDesc, &idfr_pos.AltRevIDName, &idfr_pos.AltRevIDDesc,
@@ -325,12 +328,10 @@ static int refuse_values_of_other_modes(const QOR_UPL_form_data_t *pformData) {
   std::vector<int> viGiven;
   for (const int *piColumn : sapiOtherModesColumns)
     if (*piColumn > 0 && gaszFields[*piColumn][0] != '\0') viGiven.push_back(*piColumn);
+  QOR_UPL_FILES_add_dataset_columns_given(&viGiven);
+  std::sort(viGiven.begin(), viGiven.end());
   if (viGiven.empty()) return 0;
-  const char *pszTypeCell = form_pos.FormType > 0 ? gaszFields[form_pos.FormType] : "";
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE,
-                       pszTypeCell[0] != '\0' ? pszTypeCell : qor_text_or_empty(gpszFormType),
-                       QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
+  store_form_heading(pformData);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOTHING DONE", QOR_UPL_STORE_REPLACE);
   QOR_UPL_refuse_values_of_no_object(std::move(viGiven));
   QOR_UPL_write_line();

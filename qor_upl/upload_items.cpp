@@ -13,6 +13,7 @@
 
 #include "upload_items.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -567,9 +568,10 @@ static void refuse_status_too_long(const QOR_UPL_create_options_t *pco) {
 
 /* The columns of another mode's object (a BOM line's child, occurrence,
 ** substitutes, alternates, links, absolute occurrences, change and variant
-** options; a dataset, its file and references; a form): the items mode's
-** lines make and update items and revisions only, so no step of theirs
-** reads them. The columns a BOM mode shares with the items mode (Folder,
+** options; a form; and a dataset's, its file's and references',
+** QOR_UPL_FILES_add_dataset_columns_given): the items mode's lines make
+** and update items and revisions only, so no step of theirs reads them.
+** The columns a BOM mode shares with the items mode (Folder,
 ** Status, ReleaseDate, the effectivities, the check-out, the id mapping)
 ** are the items mode's own. */
 static const int *const sapiOtherModesColumns[] = {
@@ -590,11 +592,6 @@ static const int *const sapiOtherModesColumns[] = {
     &fld_pos.LVarRuleOptSet, &fld_pos.MVarOptName, &fld_pos.MVarOptDesc, &fld_pos.MVarOptVis,
     &fld_pos.MVarOptValType, &fld_pos.MVarOptVal, &fld_pos.MVarOptDefVal, &fld_pos.MVarOptCond,
     &fld_pos.MVarOptAction,
-    /* a dataset, its file and its form reference */
-    &file_pos.File, &file_pos.DsetID, &file_pos.DsetRev, &file_pos.DsetName, &file_pos.NewDsetName,
-    &file_pos.DsetDesc, &file_pos.DsetType, &file_pos.FileRefName, &file_pos.FormRefName,
-    &file_pos.DsetOwner, &file_pos.DsetGroup, &file_pos.DsetCrtDate, &file_pos.DsetModDate,
-    &file_pos.DsetModBy, &file_pos.Volume,
     /* a form */
     &form_pos.FormName, &form_pos.FormDesc, &form_pos.FormType, &form_pos.FormOwner,
     &form_pos.FormGroup, &form_pos.FormCrtDate, &form_pos.FormModDate, &form_pos.FormModBy,
@@ -611,6 +608,8 @@ static int refuse_values_of_other_modes(const QOR_UPL_create_options_t *pco) {
   for (int i = 0; i < giOccNotesAttCount; i++)
     if (gaOccNotesAtt[i].pos > 0 && gaszFields[gaOccNotesAtt[i].pos][0] != '\0')
       viGiven.push_back(gaOccNotesAtt[i].pos);
+  QOR_UPL_FILES_add_dataset_columns_given(&viGiven);
+  std::sort(viGiven.begin(), viGiven.end());
   if (viGiven.empty()) return 0;
   store_refused_line_row(pco, "NOTHING DONE");
   QOR_UPL_refuse_values_of_no_object(std::move(viGiven));

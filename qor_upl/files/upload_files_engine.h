@@ -21,6 +21,8 @@
 #ifndef UPLOAD_FILES_ENGINE_H
 #define UPLOAD_FILES_ENGINE_H
 
+#include <vector>
+
 #include "velmora/types.h"
 
 /* Forgets what an earlier run in this process left in the dataset steps
@@ -176,5 +178,10 @@ void QOR_UPL_FILES_get_parent_object(struct QOR_UPL_item_data_s *pidItem,
 ** reference update code (UPDATE FILE REF NAME or UPDATE FORM REF NAME) and
 ** whether the dataset is new or may be updated. */
 void qor_upl_files_check_ref_option(int iOption);
+/* Appends to *pviGiven, in header order, the positions of the dataset
+** columns (the dataset's id, revision, names, description, type, owner,
+** dates and last modifier, its file, references and volume) whose cell the
+** line gives: a mode whose lines make no dataset takes none of them. */
+void QOR_UPL_FILES_add_dataset_columns_given(std::vector<int> *pviGiven);
 
 #endif
