@@ -41,6 +41,9 @@ typedef struct QOR_UPL_CC_cfg_data_s {
   tag_t tSos;
   /* the copies of the filling line's cells that the texts point at */
   std::string sKeptName, sKeptType, sKeptRevRule, sKeptSOSName;
+  /* and of its option set's description and option values, which the
+  ** option-set step reads from the line itself */
+  std::string sKeptSOSDesc, sKeptSOSOptSet;
   /* the name it bore when its step began: the row of its update taken
   ** back names it so, also after a rename */
   std::string sFoundName;

@@ -96,6 +96,8 @@ static bool refuse_changed_cc_values(const QOR_UPL_CC_cc_data_t *pccData) {
       {&mfg_pos.CCCfgContext, &pccData->cfgData.sKeptName},
       {&mfg_pos.CCRevRule, &pccData->cfgData.sKeptRevRule},
       {&mfg_pos.CCSOSName, &pccData->cfgData.sKeptSOSName},
+      {&mfg_pos.CCSOSDesc, &pccData->cfgData.sKeptSOSDesc},
+      {&mfg_pos.CCSOSOptSet, &pccData->cfgData.sKeptSOSOptSet},
   };
   return refuse_values_of_reused(aColumns, (int)(sizeof aColumns / sizeof aColumns[0]),
                                  pccData->tCC, "CC", &gCCColumns, gaszFields[mfg_pos.CCName]);
@@ -111,6 +113,8 @@ static bool refuse_changed_sc_values(const QOR_UPL_CC_sc_data_t *pscData) {
       {&mfg_pos.SCCfgContext, &pscData->cfgData.sKeptName},
       {&mfg_pos.SCRevRule, &pscData->cfgData.sKeptRevRule},
       {&mfg_pos.SCSOSName, &pscData->cfgData.sKeptSOSName},
+      {&mfg_pos.SCSOSDesc, &pscData->cfgData.sKeptSOSDesc},
+      {&mfg_pos.SCSOSOptSet, &pscData->cfgData.sKeptSOSOptSet},
   };
   return refuse_values_of_reused(aColumns, (int)(sizeof aColumns / sizeof aColumns[0]),
                                  pscData->tSC, "SC", &gSCColumns, gaszFields[mfg_pos.SCName]);

@@ -43,19 +43,23 @@ static const char *cell_or_option(std::string *psKept, int iPosition, const char
 
 /* The configuration context's columns of an owner kind. */
 typedef struct cc_cfg_columns_s {
-  int *piName, *piRevRule, *piSOSName;
+  int *piName, *piRevRule, *piSOSName, *piSOSDesc, *piSOSOptSet;
 } cc_cfg_columns_t;
 
 static const cc_cfg_columns_t skCCCfgColumns = {&mfg_pos.CCCfgContext, &mfg_pos.CCRevRule,
-                                                &mfg_pos.CCSOSName};
+                                                &mfg_pos.CCSOSName, &mfg_pos.CCSOSDesc,
+                                                &mfg_pos.CCSOSOptSet};
 static const cc_cfg_columns_t skSCCfgColumns = {&mfg_pos.SCCfgContext, &mfg_pos.SCRevRule,
-                                                &mfg_pos.SCSOSName};
+                                                &mfg_pos.SCSOSName, &mfg_pos.SCSOSDesc,
+                                                &mfg_pos.SCSOSOptSet};
 
 static void fill_cfg_data(QOR_UPL_CC_cfg_data_t *pCfgData, const cc_cfg_columns_t *pColumns) {
   pCfgData->pszCfgContextName = pCfgData->pszCfgContextNewName =
       counted_cell(&pCfgData->sKeptName, *pColumns->piName);
   pCfgData->pszRevRuleName = counted_cell(&pCfgData->sKeptRevRule, *pColumns->piRevRule);
   pCfgData->pszSOSName = counted_cell(&pCfgData->sKeptSOSName, *pColumns->piSOSName);
+  counted_cell(&pCfgData->sKeptSOSDesc, *pColumns->piSOSDesc);
+  counted_cell(&pCfgData->sKeptSOSOptSet, *pColumns->piSOSOptSet);
 }
 
 void QOR_UPL_CC_init_cfg_data(QOR_UPL_CC_cfg_data_t *pCfgData) {

@@ -24,6 +24,7 @@
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
+#include "qor_upl_mode.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
@@ -259,6 +260,9 @@ static void find_sos_product(QOR_UPL_item_data_t *pidItem) {
 ** line is refused, naming the revision and the column. Nonzero when
 ** refused. */
 static int refuse_sos_product_rev_seq(const QOR_UPL_item_data_t *pidItem) {
+  /* other modes find the contexts a line names for their own objects,
+  ** whose revision the cell is held to there */
+  if (geMode != QOR_UPL_MODE_MFG) return 0;
   const QOR_UPL_items_made_t madeNothing = {};
   return QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(pidItem, &madeNothing, "SOS PRODUCT");
 }
@@ -400,10 +404,20 @@ static bool holds_variant_rule(tag_t tCfg, const char *, const char *) {
   return holds_attached(tCfg, COLLABCTX_configuration_ask_variantrule);
 }
 
+/* Whether the saved option set attached to the configuration context has
+** the cell as its description; none attached has no description. */
+static bool holds_variant_rule_desc(tag_t tCfg, const char *, const char *pszCell) {
+  tag_t tRule = NULLTAG;
+  int iStatus = QOR_CALL(COLLABCTX_configuration_ask_variantrule(tCfg, &tRule));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  return iStatus == 0 && tRule != NULLTAG && QOR_UPL_mfg_holds_text(tRule, "object_desc", pszCell);
+}
+
 /* A found configuration context that UPDATE CFG CONTEXT leaves as it is
 ** gets no revision rule or saved option set: one the line names where
-** none is attached is an error of the line naming its column, and so is a
-** RevSeqID cell its option set's product revision is not at. */
+** none is attached is an error of the line naming its column, and so are
+** a description the attached option set does not have and a RevSeqID cell
+** its option set's product revision is not at. */
 static void refuse_rules_not_attached(const QOR_UPL_CC_cfg_data_t *pCfgData) {
   /* the product its option set is named with is still held to the line's
   ** RevSeqID cell */
@@ -412,6 +426,7 @@ static void refuse_rules_not_attached(const QOR_UPL_CC_cfg_data_t *pCfgData) {
   const QOR_UPL_mfg_compared_t aColumns[] = {
       {bCC ? &mfg_pos.CCRevRule : &mfg_pos.SCRevRule, holds_revision_rule, nullptr},
       {bCC ? &mfg_pos.CCSOSName : &mfg_pos.SCSOSName, holds_variant_rule, nullptr},
+      {bCC ? &mfg_pos.CCSOSDesc : &mfg_pos.SCSOSDesc, holds_variant_rule_desc, nullptr},
   };
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
   QOR_UPL_mfg_add_differing_columns(szIgnored, sizeof szIgnored, pCfgData->tCfgContext, aColumns,

@@ -77,6 +77,18 @@ class MfgUpload : public UploadRun {
     write("bom.txt", "!~ItemID~RevID~ChildID~ChildRev\nFRAME-1~A~WHEEL~A\n");
     ASSERT_EQ(run("-i=bom.txt -m=BOM -bf=parent_child"), 0) << out << err;
   }
+  /* Runs first.txt (the header and first lines, when there are any: they
+  ** must pass), then data.txt (the header and data lines). */
+  void run_first_then_data(const std::string &header, const std::string &first,
+                           const std::string &data) {
+    if (!first.empty()) {
+      write("first.txt", header + first);
+      ASSERT_EQ(run_mfg("first.txt"), 0) << out << err;
+      ASSERT_EQ(read("first.rep"), "") << out;
+    }
+    write("data.txt", header + data);
+    ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  }
   /* The run of data.txt refused the repeated line alone, once, for its
   ** RevSeqID cell beside the product FRAME-1/A. */
   void expect_product_rev_seq_refused(const std::string &repeated) {
@@ -2111,18 +2123,64 @@ TEST_F(MfgUpload, ARevSeqIdBesideAnOptionSetLeftAsItIsRefusesTheLine) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.refused);
-    if (!c.first.empty()) {
-      write("first.txt", c.header + c.first);
-      ASSERT_EQ(run_mfg("first.txt"), 0) << out << err;
-      ASSERT_EQ(read("first.rep"), "") << out;
-    }
-    write("data.txt", c.header + c.same_run + c.refused);
-    ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+    ASSERT_NO_FATAL_FAILURE(run_first_then_data(c.header, c.first, c.same_run + c.refused));
     expect_product_rev_seq_refused(c.header + c.refused);
     EXPECT_FALSE(contains(out, "REMOVED")) << out;
 
     read_store();
     for (const char *kept : c.kept) EXPECT_EQ(objects_named(kept, "").size(), 1u) << kept;
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A saved option set the line leaves as it is (its configuration context
+** found with UPDATE CFG CONTEXT off, or its context reused from the line
+** before) takes no description or option values: a description the set
+** does not have, or values other than those of the line before, refuse the
+** line naming the column; the set keeps its description. The same
+** description asks for nothing. */
+TEST_F(MfgUpload, OptionSetValuesOfAnOptionSetLeftAsItIsAreRefused) {
+  seed_option_set_product();
+  const std::string cc = "!~CCName~CCCfgContext~CCSOSName~CCSOSDesc~CCSOSOptSet~ItemID~RevID\n";
+  const std::string sc =
+      "!~CCName~SCName~SCCfgContext~SCSOSName~SCSOSDesc~SCSOSOptSet~ItemID~RevID\n";
+  const struct {
+    std::string header, first, same_run, line;
+    const char *error; /* null: the line passes */
+    const char *rule;  /* keeps the description d1 */
+  } cases[] = {
+      {cc, "", "Hub1~Cfg1~S1~d1~~FRAME-1~A\n", "Hub1~Cfg1~S1~d2~~FRAME-1~A\n",
+       "The CC 'Hub1' is the one of the line before: the values of CCSOSDesc are ignored!", "S1"},
+      {cc, "", "Hub2~Cfg2~S2~d1~~FRAME-1~A\n", "Hub2~Cfg2~S2~d1~Color=red~FRAME-1~A\n",
+       "The CC 'Hub2' is the one of the line before: the values of CCSOSOptSet are ignored!",
+       "S2"},
+      {cc, "Hub3~Cfg3~S3~d1~~FRAME-1~A\n", "", "Hub3~Cfg3~S3~d2~~FRAME-1~A\n",
+       "The CFG [Cfg3] is found and UPDATE CFG CONTEXT is off: the values of CCSOSDesc are "
+       "ignored!",
+       "S3"},
+      {cc, "Hub4~Cfg4~S4~d1~~FRAME-1~A\n", "", "Hub4~Cfg4~S4~d1~~FRAME-1~A\n", nullptr, "S4"},
+      {sc, "Hub5~Drive5~Cfg5~S5~d1~~FRAME-1~A\n", "", "Hub5~Drive5~Cfg5~S5~d2~~FRAME-1~A\n",
+       "The CFG [Cfg5] is found and UPDATE CFG CONTEXT is off: the values of SCSOSDesc are "
+       "ignored!",
+       "S5"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_NO_FATAL_FAILURE(run_first_then_data(c.header, c.first, c.same_run + c.line));
+    if (c.error == nullptr) {
+      EXPECT_EQ(read("data.rep"), "") << out;
+      EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+    } else {
+      EXPECT_EQ(read("data.rep"), c.header + c.line) << out;
+      EXPECT_EQ(count_of(read("data.log"), c.error), 1u) << read("data.log");
+      EXPECT_TRUE(contains(out, "Finished with [1] error(s)!")) << out;
+    }
+    EXPECT_FALSE(contains(out, "REMOVED")) << out;
+
+    read_store();
+    const std::vector<tag_t> rules = objects_named(c.rule, "");
+    ASSERT_EQ(rules.size(), 1u) << c.rule;
+    EXPECT_EQ(text_of(rules[0], "object_desc"), "d1");
     ITK_exit_module(TRUE);
   }
 }
