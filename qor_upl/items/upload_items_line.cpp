@@ -489,6 +489,12 @@ static bool update_assigns_project(int iUpdateItem, int iUpdateRev) {
 
 /* The item and revision in hand: copies, updates, id changes, workflow and
 ** the two rows. */
+/* Whether the row being built has a status word or a note. */
+static bool row_has_words(void) {
+  return qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_STATUS])[0] != '\0' ||
+         qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_NOTES])[0] != '\0';
+}
+
 static int process_item_and_rev_steps(item_line_t *pil) {
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
   QOR_UPL_create_options_t *pco = pil->pcoOptions;
@@ -599,6 +605,10 @@ static int process_item_and_rev_steps(item_line_t *pil) {
 
   int iWfField = QOR_UPL_find_field("WFProcessName");
   if (geMode != QOR_UPL_MODE_WORKFLOW && iWfField != 0 && gaszFields[iWfField][0] != '\0') {
+    /* the process takes the heading of the revision's row: words the
+    ** revision's steps gave it go out first in that row, so that the
+    ** process row shows only the process's own */
+    if (row_has_words()) QOR_UPL_write_line();
     if (giVerboseOutput) gpolOutputLine->iIndent++;
     int iRepeatedBefore = giLineRepeated;
     /* a line held for a process never made takes it away later */

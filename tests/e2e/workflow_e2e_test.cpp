@@ -282,6 +282,45 @@ TEST_F(WorkflowUpload, ItemsRunStartsProcesses) {
   EXPECT_NE(item_of_id("N-4"), NULLTAG);
 }
 
+/* An items line whose revision step gave the revision's row words (a new
+** revision, a found one updated) writes that row as it stands before the
+** process row, which takes the row's heading: the process row shows only
+** the process's words, also when its template is not there and the line
+** fails (the new revision then goes again in a row of its own). */
+TEST_F(WorkflowUpload, TheProcessRowOfAnItemsLineShowsOnlyTheProcessWords) {
+  const std::string header = "CREATE REVS = ON\nUPDATE REVS = ON\n"
+                             "!~ItemID~RevID~RevName~WFProcessName~WFProcessTpl\n";
+  const std::string lines = "P-1~B~~W-3~NoSuch\nP-2~A~New name~W-4~Review\n";
+  write("data.txt", header + lines);
+  ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+  const struct {
+    const char *revision_row, *process_row, *next_row; /* next_row: "" for none */
+  } cases[] = {
+      {"ItemRevision P-1 / B REV CREATED",
+       "NoSuch W-3 WF TEMPLATE NOT FOUND, WF PROCESS CREATE FAILED - (Errno 1)",
+       "ItemRevision P-1 / B REV REMOVED -"},
+      {"ItemRevision P-2 / A REV FOUND, REV UPDATED",
+       "Review W-4 WF PROCESS CREATED - (1) -> TARGET", ""},
+  };
+  const std::vector<std::string> rows = result_rows(out);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.process_row);
+    auto at = std::find(rows.begin(), rows.end(), c.process_row);
+    ASSERT_NE(at, rows.end()) << out;
+    ASSERT_NE(at, rows.begin()) << out;
+    EXPECT_EQ((at - 1)->rfind(c.revision_row, 0), 0u) << out;
+    EXPECT_EQ(at + 1 == rows.end() ? "" : *(at + 1), c.next_row) << out;
+  }
+  std::vector<std::string> broken = line_accounting_faults(
+      "ITEMS", header + lines, out, read("data.log"), read("data.rep"), {"P-1~B~~W-3~NoSuch"});
+  EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+  read_store();
+  EXPECT_EQ(rev_id_of(latest_rev_of(item_of_id("P-1"))), "A");
+  EXPECT_TRUE(jobs_named("W-3").jobs.empty());
+  EXPECT_EQ(jobs_named("W-4").targets, Labels{"P-2/A"});
+  EXPECT_EQ(text_value(latest_rev_of(item_of_id("P-2")), "object_name"), "New name");
+}
+
 /* An items run whose line repeats the item and revision of the line
 ** before and goes no further starts no process: a process other than the
 ** one the line before started is refused in its row, and none is made;
@@ -351,8 +390,7 @@ TEST_F(WorkflowUpload, ItemsRunLeavesOutObjectsOfAProcessItMade) {
        "Review Found one WF PROCESS FOUND - UPDATE WF PROCESS is OFF (Errno 1)", "Found one",
        Labels{"P-3/A"}, "N-6"},
       {"P-3~A~Found one\n", "",
-       "Review Found one REV EXISTS, WF PROCESS FOUND, ALREADY A TARGET - (Current SeqID 1), "
-       "UPDATE WF PROCESS is OFF",
+       "Review Found one WF PROCESS FOUND, ALREADY A TARGET - UPDATE WF PROCESS is OFF",
        "Found one", Labels{"P-3/A"}, nullptr},
   };
   for (const auto &c : cases) {
