@@ -370,8 +370,7 @@ void QOR_UPL_stop_at_plain_columns_not_read(const std::vector<int> &viRead, cons
                                             const char *pszWhy) {
   for (int iPosition = 1; iPosition <= iFieldCount && is_slot(iPosition); iPosition++) {
     const QOR_UPL_field_data_t &field = gfdFieldData[iPosition];
-    if (field.iIgnored != 0 || field.patColonField != nullptr || field.pfpFieldProps != nullptr ||
-        is_master_column(iPosition))
+    if (field.iIgnored != 0 || field.patColonField != nullptr || is_master_column(iPosition))
       continue;
     if (std::find(viRead.begin(), viRead.end(), iPosition) == viRead.end())
       QOR_UPL_stop_at_unused_column(gaszFieldNames[iPosition], iPosition, pszMode, pszWhy);

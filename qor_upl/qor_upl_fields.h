@@ -78,8 +78,9 @@ void QOR_UPL_write_fields_to_output(int iCount, const int *piPositions);
 /* Stops the run at the header at the first plain column that the mode
 ** does not read (its position not among viRead), naming the column, the
 ** mode and why (QOR_UPL_stop_at_unused_column): its values would be
-** ignored on every line. Colon, master-form and dotted columns have checks
-** of their own; a column marked to be ignored is not read. */
+** ignored on every line, whatever modifiers it carries. Colon and
+** master-form columns have checks of their own; a column marked to be
+** ignored is not read. */
 void QOR_UPL_stop_at_plain_columns_not_read(const std::vector<int> &viRead, const char *pszMode,
                                             const char *pszWhy);
 

@@ -908,6 +908,7 @@ TEST_F(FoldersUpload, ColumnsNoLineReadsStopTheRunAtTheHeader) {
       {"FOLDER_INSERT", "!~ItemID~Folder~FolderContents\nD-1~Fx~Fy\n", "FolderContents", 3},
       {"FOLDER_CREATE", "TOP FOLDER = T\n!~Folder~ItemID\nFx~D-1\n", "ItemID", 2},
       {"FOLDER_CREATE", "TOP FOLDER = T\n!~Folder~FolderDesc~Desc\nFx~d~e\n", "Desc", 3},
+      {"FOLDER_INSERT", "!~ItemID~Folder~Name.UPPER\nD-1~Fx~renamed\n", "Name.UPPER", 3},
       /* colon columns: only those that may name a folder are read */
       {"FOLDER_INSERT", "!~ItemID~Folder~I:object_desc\nD-1~Fx~changed\n", "I:object_desc", 3},
       {"FOLDER_INSERT", "!~ItemID~FL:object_desc~Folder~R:object_desc\nD-1~d~Fx~changed\n",

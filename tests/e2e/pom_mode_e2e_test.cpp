@@ -1623,6 +1623,7 @@ TEST_F(PomUpload, AColonCodeOfNothingStopsTheRunAtTheHeader) {
       {"ParentPUID", kNoObject},
       {"ProjID", kNoObject},
       {"Qty", kNoObject},
+      {"Qty.UPPER", kNoObject},
       /* the parent item's columns without its id, the parent's without a
       ** parent */
       {"Folder", kNoItemID},

@@ -941,17 +941,17 @@ TEST_F(RelationsUpload, ARevisionSequenceCellIsHeldToTheRevisionLeftAsItIs) {
 /* A colon column of another mode's own objects (a dataset's, a folder's
 ** code), or of a class in brackets the platform does not know, names
 ** nothing a relations line finds or pastes, and a plain column of another
-** mode's objects (a BOM line's quantity, a folder, a dataset's file) is
-** read by no step of the mode; nor is a search column that no search of
-** the header's can read (a relation with no listing of an item's related
-** objects, a column of a side named by its PUID, a revision or key column
-** without the side's item id, a child type or name column that a later one
-** overrides, a context type column too when no line can look the contexts
-** up, a revision column of a parent that RELATION PARENT TYPE makes the
-** item, a structure context's name with no collaboration context's name
-** column from position 2 on to look it up beside): its values would be
-** ignored on every line, so the header stops the run naming it and why,
-** quietly, and nothing is pasted. */
+** mode's objects (a BOM line's quantity, a folder, a dataset's file), with
+** modifiers or without, is read by no step of the mode; nor is a search
+** column that no search of the header's can read (a relation with no
+** listing of an item's related objects, a column of a side named by its
+** PUID, a revision or key column without the side's item id, a child type
+** or name column that a later one overrides, a context type column too
+** when no line can look the contexts up, a revision column of a parent
+** that RELATION PARENT TYPE makes the item, a structure context's name
+** with no collaboration context's name column from position 2 on to look
+** it up beside): its values would be ignored on every line, so the header
+** stops the run naming it and why, quietly, and nothing is pasted. */
 TEST_F(RelationsUpload, AColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
   make_items({"P-1", "C-1"});
   const char *no_object = "its code names no item, revision, found object or relation";
@@ -978,6 +978,8 @@ TEST_F(RelationsUpload, AColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
                {"OldItemID", no_plain},
                {"OwningSite", no_plain},
                {"ReleaseDate", no_plain},
+               {"SeqNo.UPPER", no_plain},
+               {"OccQty.MAND", no_plain},
                {"ParentClass", "no object found by its PUID is held to it"},
                {"ChildClass", "no object found by its PUID is held to it"},
                {"ChildName", "the child search has no type to find the name by"},
