@@ -317,17 +317,26 @@ void qor_data_upload(void) {
   if (giTraceTime != 0) QOR_trace_printf("TIME macro not available on NT.\n");
 }
 
-/* Columns that a module takes from the header in every mode, with the
-** modes that read them: in any other mode the column's values would be
-** ignored without a word. */
+/* Columns that the header takes in every mode, with the modes that read
+** them: in any other mode the column's values would be ignored without a
+** word. Some are read by no mode at all: the levels of a BOM (only the
+** parent_child format is loaded) and the old variant option columns,
+** whose work the LVarOpt and MVarOpt columns do. */
 typedef struct mode_read_column_s {
   const char *pszName;
   int *piPosition;
   const char *apszModes[2]; /* the modes that read it; null ends the list */
+  const char *pszWhy;       /* why no other mode does; null: none said */
 } mode_read_column_t;
 
+static const char kReadByNoMode[] = "no mode reads it";
+
 static const mode_read_column_t saModeReadColumns[] = {
-    {"FolderContents", &folder_pos.FolderContents, {"WORKFLOW", nullptr}},
+    {"FolderContents", &folder_pos.FolderContents, {"WORKFLOW", nullptr}, nullptr},
+    {"Level", &fld_pos.Level, {nullptr}, kReadByNoMode},
+    {"VariantOption", &fld_pos.VariantOption, {nullptr}, kReadByNoMode},
+    {"OptionDesc", &fld_pos.OptionDesc, {nullptr}, kReadByNoMode},
+    {"OptionValues", &fld_pos.OptionValues, {nullptr}, kReadByNoMode},
 };
 
 /* Stops the run at the header when it has a column that the run's mode
@@ -340,7 +349,7 @@ static void stop_at_column_not_read(void) {
     for (const char *pszReader : column.apszModes)
       bRead = bRead || (pszReader != nullptr && std::strcmp(pszReader, pszMode) == 0);
     if (bRead) continue;
-    QOR_UPL_stop_at_unused_column(column.pszName, *column.piPosition, pszMode, nullptr);
+    QOR_UPL_stop_at_unused_column(column.pszName, *column.piPosition, pszMode, column.pszWhy);
   }
 }
 

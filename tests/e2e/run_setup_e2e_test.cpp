@@ -75,7 +75,8 @@ TEST_F(RunSetup, BypassForAnAdministratorAndTheSummary) {
 ** mode reads, and a FolderPath column beside a Folder column names no
 ** line's folder (the Folder cell does): in every other mode, and in every
 ** mode, the header stops the run with exit code 2, naming the column and
-** the mode, before any line is loaded. */
+** the mode, before any line is loaded. So do the Level, VariantOption,
+** OptionDesc and OptionValues columns, which no mode reads. */
 TEST_F(RunSetup, ColumnTheModeDoesNotReadStopsTheRun) {
   const struct {
     const char *mode, *data, *message;
@@ -95,6 +96,17 @@ TEST_F(RunSetup, ColumnTheModeDoesNotReadStopsTheRun) {
        "The column 'FolderPath' at position 5 is not used in the BOM mode"},
       {"MFG", "!~ProcID~ProcRevID~Folder~FolderPath\nFP-4~A~FX~FY\n",
        "The column 'FolderPath' at position 4 is not used in the MFG mode"},
+      {"ITEMS", "!~ItemID~RevID~Level\nLV-1~A~2\n",
+       "The column 'Level' at position 3 is not used in the ITEMS mode: its values would be "
+       "ignored (no mode reads it)"},
+      {"BOM", "!~ParentID~ParentRev~ChildID~ChildRev~VariantOption\nLV-2~A~LV-3~A~Size\n",
+       "The column 'VariantOption' at position 5 is not used in the BOM mode: its values would "
+       "be ignored (no mode reads it)"},
+      {"FORMS", "FORM TYPE = Form\n!~FormName~FormDesc~OptionDesc\nLV-4~d~x\n",
+       "The column 'OptionDesc' at position 3 is not used in the FORMS mode"},
+      {"WORKFLOW",
+       "!~WFProcessName~WFProcessTpl~ItemID~RevID~OptionValues\nLV-5~BasicReview~LV-6~A~S\n",
+       "The column 'OptionValues' at position 5 is not used in the WORKFLOW mode"},
   };
   for (const auto &c : cases) {
     write("contents.txt", c.data);
