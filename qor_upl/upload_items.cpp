@@ -23,6 +23,7 @@
 #include "folders/upload_folders_engine.h"
 #include "forms/upload_forms_engine.h"
 #include "items/upload_items_internal.h"
+#include "mfg/upload_mfg_engine.h"
 #include "qor_lib_lists.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -568,8 +569,9 @@ static void refuse_status_too_long(const QOR_UPL_create_options_t *pco) {
 
 /* The columns of another mode's object (a BOM line's child, occurrence,
 ** substitutes, alternates, links, absolute occurrences, change and variant
-** options; a form; and a dataset's, its file's and references',
-** QOR_UPL_FILES_add_dataset_columns_given): the items mode's lines make
+** options; a manufacturing object; a form; and a dataset's, its file's
+** and references', QOR_UPL_FILES_add_dataset_columns_given): the items
+** mode's lines make
 ** and update items and revisions only, so no step of theirs reads them.
 ** The columns a BOM mode shares with the items mode (Folder,
 ** Status, ReleaseDate, the effectivities, the check-out, the id mapping)
@@ -592,6 +594,23 @@ static const int *const sapiOtherModesColumns[] = {
     &fld_pos.LVarRuleOptSet, &fld_pos.MVarOptName, &fld_pos.MVarOptDesc, &fld_pos.MVarOptVis,
     &fld_pos.MVarOptValType, &fld_pos.MVarOptVal, &fld_pos.MVarOptDefVal, &fld_pos.MVarOptCond,
     &fld_pos.MVarOptAction,
+    /* the manufacturing mode's processes, operations, activities, work
+    ** areas, targets and collaboration and structure contexts */
+    &mfg_pos.ProcID, &mfg_pos.ProcRevID, &mfg_pos.ProcType, &mfg_pos.ProcName, &mfg_pos.ProcDesc,
+    &mfg_pos.OpID, &mfg_pos.OpRevID, &mfg_pos.OpType, &mfg_pos.OpName, &mfg_pos.OpDesc,
+    &mfg_pos.ActName, &mfg_pos.ActDesc, &mfg_pos.ActType, &mfg_pos.ActTime, &mfg_pos.ActPreds,
+    &mfg_pos.WorkID, &mfg_pos.WorkRevID, &mfg_pos.WorkType, &mfg_pos.WorkName, &mfg_pos.WorkDesc,
+    &mfg_pos.ProductTargetID, &mfg_pos.ProductTargetRevID, &mfg_pos.PlantTargetID,
+    &mfg_pos.PlantTargetRevID, &mfg_pos.TargetChildID, &mfg_pos.TargetChildRev,
+    &mfg_pos.TargetChildSeqNo, &mfg_pos.TargetChildAbsOccID, &mfg_pos.ProcChildID,
+    &mfg_pos.ProcChildRev, &mfg_pos.CCName, &mfg_pos.NewCCName, &mfg_pos.CCType, &mfg_pos.CCDesc,
+    &mfg_pos.CCOwner, &mfg_pos.CCGroup, &mfg_pos.CCStatus, &mfg_pos.CCCfgContext,
+    &mfg_pos.CCRevRule, &mfg_pos.CCSOSName, &mfg_pos.CCSOSDesc, &mfg_pos.CCSOSOptSet,
+    &mfg_pos.SCName, &mfg_pos.NewSCName, &mfg_pos.SCType, &mfg_pos.SCDesc, &mfg_pos.SCOwner,
+    &mfg_pos.SCGroup, &mfg_pos.SCStatus, &mfg_pos.SCCfgContext, &mfg_pos.SCRevRule,
+    &mfg_pos.SCSOSName, &mfg_pos.SCSOSDesc, &mfg_pos.SCSOSOptSet, &mfg_pos.CfgContextType,
+    &mfg_pos.SCAttObjClass, &mfg_pos.SCAttObjType, &mfg_pos.LgAssignName, &mfg_pos.LgAssignDesc,
+    &mfg_pos.LgAssignType, &mfg_pos.LgAssignUsage, &mfg_pos.LgAssignPosition,
     /* a form */
     &form_pos.FormName, &form_pos.FormDesc, &form_pos.FormType, &form_pos.FormOwner,
     &form_pos.FormGroup, &form_pos.FormCrtDate, &form_pos.FormModDate, &form_pos.FormModBy,

@@ -237,6 +237,11 @@ TEST_F(ItemsUpload, ValuesOfAnotherModesObjectRefuseTheirLine) {
       {"UPDATE", "!~ItemID~RevID~ECID~Name\n", "ECID"},
       {"UPDATE_FULL", "!~ItemID~RevID~Name~LVarOptName\n", "LVarOptName"},
       {"UPDATE_FULL", "!~ItemID~RevID~Name~MVarOptCondition\n", "MVarOptCondition"},
+      /* a manufacturing process, operation, activity, context */
+      {"ITEMS", "!~ItemID~RevID~ProcID~Name\n", "ProcID"},
+      {"UPDATE_FULL", "!~ItemID~RevID~Name~OpName\n", "OpName"},
+      {"UPDATE_FULL", "!~ItemID~RevID~Name~ActName\n", "ActName"},
+      {"UPDATE_CREATE", "!~ItemID~RevID~Name~CCName\n", "CCName"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.header);
