@@ -338,6 +338,18 @@ static int refuse_values_of_other_modes(const QOR_UPL_form_data_t *pformData) {
   return 1;
 }
 
+/* A line whose form has no parent (the header has neither ItemID nor
+** RevID) gives its item and revision values (names, descriptions, RevSeqID,
+** item and revision colon columns: those the form does not take in place
+** of its own) and its RelationName cell to nothing: it is refused in a row
+** NO ITEM ID! naming them, before any form is looked up. -1 then, else 0. */
+static int refuse_values_of_no_parent(void) {
+  std::vector<int> viAlso;
+  if (rel_pos.RelationName > 0 && gaszFields[rel_pos.RelationName][0] != '\0')
+    viAlso.push_back(rel_pos.RelationName);
+  return QOR_UPL_ITEMS_refuse_values_without_item(viAlso);
+}
+
 int create_form2(void) {
   if (!sFormLine.iStarted) start_form_lines();
   QOR_UPL_form_data_t *pformData = &sFormLine.fdForm;
@@ -346,6 +358,7 @@ int create_form2(void) {
   sFormLine.made.tItem = sFormLine.made.tRev = NULLTAG;
   if (take_form_name(pformData) != 0) return -1;
   if (refuse_values_of_other_modes(pformData) != 0) return -1;
+  if (rel_pos.otParentType == QOR_UPL_REL_NONE && refuse_values_of_no_parent() != 0) return -1;
   if (pformData->szFormName[0] == '\0' && rel_pos.otParentType == QOR_UPL_REL_NONE) {
     /* no parent and no form: nothing the line gives can be used */
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO FORM NAME", QOR_UPL_STORE_LIST);

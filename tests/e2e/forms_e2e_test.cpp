@@ -931,3 +931,48 @@ TEST_F(FormsUpload, ValuesOfAnotherModesObjectRefuseTheLine) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* Without ItemID and RevID columns the forms have no parent: the line's
+** item and revision values (those the form does not take in place of its
+** own columns) and its RelationName cell go to nothing, so the line is
+** refused in a row NO ITEM ID! naming them and repeated, and its form is
+** not made; a Name or Desc column that stands for the form's own is
+** taken. */
+TEST_F(FormsUpload, ItemValuesOfAFormWithoutParentRefuseTheLine) {
+  struct Case {
+    const char *header, *line;
+    const char *refused; /* the column named, null: the line is done */
+    const char *form;
+  } cases[] = {
+      {"FormName~FormType~RelationName", "N-1~TestForm~ZANO_reference", "RelationName", "N-1"},
+      {"FormName~FormType~Name", "N-2~TestForm~Part", "Name", "N-2"},
+      {"FormName~FormDesc~FormType~Desc", "N-3~fd~TestForm~d", "Desc", "N-3"},
+      {"FormName~FormType~RevSeqID", "N-4~TestForm~2", "RevSeqID", "N-4"},
+      {"FormName~FormType~FormOwner~Owner", "N-5~TestForm~~admin", "Owner", "N-5"},
+      {"Name~FormType~Desc", "N-6~TestForm~d", nullptr, "N-6"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string data = std::string("!~") + c.header + "\n" + c.line + "\n";
+    write("line.txt", data);
+    ASSERT_EQ(run("-i=line.txt -m=CREATE_FORMS"), 0) << out << err;
+    read_store();
+    if (c.refused != nullptr) {
+      EXPECT_TRUE(has(out, "NO ITEM ID!")) << out;
+      EXPECT_TRUE(has(read("line.log"), std::string("No object of the line is of their kind: the "
+                                                    "values of ") +
+                                            c.refused + " are ignored!"))
+          << read("line.log");
+      EXPECT_EQ(read("line.rep"), data) << out;
+      EXPECT_EQ(summary_row(out, "Forms", "CREATED"), "") << out;
+      EXPECT_TRUE(forms_named(c.form).empty());
+    } else {
+      EXPECT_EQ(read("line.rep"), "") << out;
+      EXPECT_TRUE(has(out, "\nFinished Successfully.\n")) << out;
+      std::vector<tag_t> made = forms_named(c.form);
+      ASSERT_EQ(made.size(), 1u);
+      EXPECT_EQ(text_of(made[0], "object_desc"), "d");
+    }
+    ITK_exit_module(TRUE);
+  }
+}
