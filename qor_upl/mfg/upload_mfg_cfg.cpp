@@ -267,6 +267,25 @@ static int refuse_sos_product_rev_seq(const QOR_UPL_item_data_t *pidItem) {
   return QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(pidItem, &madeNothing, "SOS PRODUCT");
 }
 
+/* A saved option set found and left as it is (UPDATE LEGACY VRULE off)
+** takes no description: one it does not have is an error of the line
+** naming the set as it is stored and the column. */
+static void refuse_sos_desc_not_held(const QOR_UPL_CC_cfg_data_t *pCfgData) {
+  const bool bCC = pCfgData->iSOSParent == 1;
+  const QOR_UPL_mfg_compared_t aColumns[] = {
+      {bCC ? &mfg_pos.CCSOSDesc : &mfg_pos.SCSOSDesc, QOR_UPL_mfg_holds_text, "object_desc"}};
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  QOR_UPL_mfg_add_differing_columns(szIgnored, sizeof szIgnored, pCfgData->tSos, aColumns, 1,
+                                    nullptr);
+  if (szIgnored[0] == '\0') return;
+  char *pszName = nullptr;
+  if (QOR_CALL(AOM_ask_value_string(pCfgData->tSos, "object_name", &pszName)) != 0)
+    EMH_clear_errors();
+  QOR_UPL_mfg_refuse_values_not_updated("VRULE", qor_text_or_empty(pszName),
+                                        "UPDATE LEGACY VRULE", szIgnored);
+  QOR_FREE(pszName);
+}
+
 int QOR_UPL_CC_refuse_sos_product_rev_seq(void) {
   QOR_UPL_item_data_t idItem;
   find_sos_product(&idItem);
@@ -337,6 +356,7 @@ int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
   } else if (pCfgData->tSos != NULLTAG) {
     QOR_UPL_CC_status("VRULE ALREADY ATTACHED");
     if (bUpdate) note_sos_update(pCfgData, iStart, iResult == 0);
+    else refuse_sos_desc_not_held(pCfgData);
   } else if (iResult == 0 && !vrData.iCreateVRule) {
     /* the option set the line names is neither there nor made */
     std::snprintf(gszErrorText, sizeof gszErrorText,

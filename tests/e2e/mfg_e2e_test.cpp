@@ -89,6 +89,23 @@ class MfgUpload : public UploadRun {
     write("data.txt", header + data);
     ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
   }
+  /* The run of data.txt passed (error null), or refused the repeated line
+  ** alone with the error; the rule of that name keeps the description d1. */
+  void expect_line_and_rule(const std::string &repeated, const char *error, const char *rule) {
+    if (error == nullptr) {
+      EXPECT_EQ(read("data.rep"), "") << out;
+      EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+    } else {
+      EXPECT_EQ(read("data.rep"), repeated) << out;
+      EXPECT_EQ(count_of(read("data.log"), error), 1u) << read("data.log");
+      EXPECT_TRUE(contains(out, "Finished with [1] error(s)!")) << out;
+    }
+    read_store();
+    const std::vector<tag_t> rules = objects_named(rule, "");
+    ASSERT_EQ(rules.size(), 1u) << rule;
+    EXPECT_EQ(text_of(rules[0], "object_desc"), "d1");
+    ITK_exit_module(TRUE);
+  }
   /* The run of data.txt refused the repeated line alone, once, for its
   ** RevSeqID cell beside the product FRAME-1/A. */
   void expect_product_rev_seq_refused(const std::string &repeated) {
@@ -2167,20 +2184,36 @@ TEST_F(MfgUpload, OptionSetValuesOfAnOptionSetLeftAsItIsAreRefused) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
     ASSERT_NO_FATAL_FAILURE(run_first_then_data(c.header, c.first, c.same_run + c.line));
-    if (c.error == nullptr) {
-      EXPECT_EQ(read("data.rep"), "") << out;
-      EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
-    } else {
-      EXPECT_EQ(read("data.rep"), c.header + c.line) << out;
-      EXPECT_EQ(count_of(read("data.log"), c.error), 1u) << read("data.log");
-      EXPECT_TRUE(contains(out, "Finished with [1] error(s)!")) << out;
-    }
     EXPECT_FALSE(contains(out, "REMOVED")) << out;
+    expect_line_and_rule(c.header + c.line, c.error, c.rule);
+  }
+}
 
-    read_store();
-    const std::vector<tag_t> rules = objects_named(c.rule, "");
-    ASSERT_EQ(rules.size(), 1u) << c.rule;
-    EXPECT_EQ(text_of(rules[0], "object_desc"), "d1");
-    ITK_exit_module(TRUE);
+/* A saved option set that a configuration context found with UPDATE CFG
+** CONTEXT on holds already, found and left as it is (UPDATE LEGACY VRULE
+** off), takes no description: one it does not have refuses the line naming
+** the set and the column, and the set keeps its description; the same
+** description asks for nothing. */
+TEST_F(MfgUpload, DescriptionOfAnOptionSetFoundAndNotUpdatedIsRefused) {
+  seed_option_set_product();
+  const std::string options = "UPDATE CFG CONTEXT = ON\n";
+  const std::string header = "!~CCName~CCCfgContext~CCSOSName~CCSOSDesc~ItemID~RevID\n";
+  const struct {
+    std::string first, line;
+    const char *error; /* null: the line passes */
+    const char *rule;  /* keeps the description d1 */
+  } cases[] = {
+      {"Hub1~Cfg1~S1~d1~FRAME-1~A\n", "Hub1~Cfg1~S1~d2~FRAME-1~A\n",
+       "The VRULE [S1] is found and UPDATE LEGACY VRULE is off: the values of CCSOSDesc are "
+       "ignored!",
+       "S1"},
+      {"Hub2~Cfg2~S2~d1~FRAME-1~A\n", "Hub2~Cfg2~S2~d1~FRAME-1~A\n", nullptr, "S2"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_NO_FATAL_FAILURE(run_first_then_data(options + header, c.first, c.line));
+    EXPECT_EQ(count_of(out, "VALUES IGNORED (UPDATE LEGACY VRULE is OFF)"), c.error ? 1u : 0u)
+        << out;
+    expect_line_and_rule(header + c.line, c.error, c.rule);
   }
 }
