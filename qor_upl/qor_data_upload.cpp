@@ -353,6 +353,20 @@ static void stop_at_column_not_read(void) {
   }
 }
 
+/* The CheckOutID and CheckOutReason cells go only into the check-out of an
+** object, which only CREATE CICO makes: without it their values would be
+** ignored on every line, so the header stops the run at the first. */
+static void stop_at_check_out_columns_of_no_check_out(void) {
+  if (giCreateCICO != 0) return;
+  int iFirst = 0;
+  for (int iColumn : {fld_pos.CheckOutID, fld_pos.CheckOutReason})
+    if (iColumn > 0 && (iFirst == 0 || iColumn < iFirst)) iFirst = iColumn;
+  if (iFirst == 0) return;
+  QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst,
+                                gpszMode != nullptr ? gpszMode : "ITEMS",
+                                "CREATE CICO is OFF: no object of the run is checked out");
+}
+
 /* Stops the run at the header when the data file sets SEARCH FOR ITEMS BY
 ** in a mode whose lines do not search their items: only the items mode (no
 ** module's line driver, no BOM's) and the datasets mode do; any other finds
@@ -451,6 +465,7 @@ static void handle_header_line(void) {
     QOR_UPL_logout_and_exit();
   }
   stop_at_column_not_read();
+  stop_at_check_out_columns_of_no_check_out();
   qor_upl_bom_stop_at_update_columns_of_add_run();
   stop_at_folder_path_beside_folder();
   stop_at_folder_values_of_no_folder();

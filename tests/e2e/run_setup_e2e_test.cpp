@@ -76,7 +76,9 @@ TEST_F(RunSetup, BypassForAnAdministratorAndTheSummary) {
 ** line's folder (the Folder cell does): in every other mode, and in every
 ** mode, the header stops the run with exit code 2, naming the column and
 ** the mode, before any line is loaded. So do the Level, VariantOption,
-** OptionDesc and OptionValues columns, which no mode reads. */
+** OptionDesc and OptionValues columns, which no mode reads, and the
+** CheckOutID and CheckOutReason columns of a run without CREATE CICO,
+** which checks nothing out. */
 TEST_F(RunSetup, ColumnTheModeDoesNotReadStopsTheRun) {
   const struct {
     const char *mode, *data, *message;
@@ -107,6 +109,13 @@ TEST_F(RunSetup, ColumnTheModeDoesNotReadStopsTheRun) {
       {"WORKFLOW",
        "!~WFProcessName~WFProcessTpl~ItemID~RevID~OptionValues\nLV-5~BasicReview~LV-6~A~S\n",
        "The column 'OptionValues' at position 5 is not used in the WORKFLOW mode"},
+      {"ITEMS", "!~ItemID~RevID~CheckOutReason\nCO-1~A~why\n",
+       "The column 'CheckOutReason' at position 3 is not used in the ITEMS mode: its values would "
+       "be ignored (CREATE CICO is OFF: no object of the run is checked out)"},
+      {"BOM",
+       "CREATE CICO = OFF\n!~ParentID~ParentRev~ChildID~ChildRev~CheckOutReason~CheckOutID\n"
+       "CO-2~A~CO-3~A~why~C1\n",
+       "The column 'CheckOutReason' at position 5 is not used in the BOM mode"},
   };
   for (const auto &c : cases) {
     write("contents.txt", c.data);
