@@ -311,9 +311,10 @@ static tag_t relation_already_linking(tag_t tParent, tag_t tChild, tag_t tType) 
 ** by a relation, the one that links them already, as the general
 ** properties match it on its own class (an existing relation may be
 ** stored in another class than its type's), else the one the paste makes
-** (relation_type_columns). A move makes anew the relation it cuts when it
-** pastes under the same type. A folder parent of a paste takes its child
-** by no relation. */
+** (relation_type_columns). A column is marked only when every one of
+** them takes it: a value some of them do not take would be lost for
+** those. A move makes anew the relation it cuts when it pastes under the
+** same type. A folder parent of a paste takes its child by no relation. */
 static void mark_columns_of_written_relations(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
                                               const QOR_UPL_OBJ_gen_obj_data_t *pgenChild,
                                               const std::vector<std::string> &vsNames,
@@ -321,27 +322,34 @@ static void mark_columns_of_written_relations(const QOR_UPL_OBJ_gen_obj_data_t *
   const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
   int iParents = used_count(pgenParent, giRelMultiParentOption);
   int iChildren = used_count(pgenChild, giRelMultiChildOption);
+  std::vector<bool> vEvery(QOR_UPL_MAX_FIELDS, true);
+  bool bWritten = false;
   for (const std::string &sName : vsNames) {
     if (sName.empty()) continue;
     const relation_type_columns_t &rtc = relation_type_columns(sName);
     bool bCutFirst = giNewRelation == 1 && rtc.tType == relation_type_columns(pszRelName).tType;
-    bool bNewTaken = false;
+    std::vector<bool> vNew(QOR_UPL_MAX_FIELDS, false);
+    for (int i = 0; i < s_relMode.iHeldColon; i++)
+      vNew[pacfFields[s_relMode.aiHeldColon[i]].pos] = rtc.vNewTakes[i];
     for (int p = 0; p < iParents; p++) {
       tag_t tParent = pgenParent->ptObjects[p];
       if (giNewRelation != 1 && QOR_UPL_is_descended_from(tParent, "Folder")) continue;
       for (int c = 0; c < iChildren; c++) {
         tag_t tChild = pgenChild->ptObjects[c];
         tag_t tFound = bCutFirst ? NULLTAG : relation_already_linking(tParent, tChild, rtc.tType);
-        if (tFound == NULLTAG) {
-          bNewTaken = true;
-          continue;
+        std::vector<bool> vFound;
+        if (tFound != NULLTAG) {
+          vFound.assign(QOR_UPL_MAX_FIELDS, false);
+          mark_columns_of(rtc.sTypeName.c_str(), tFound, &vFound);
         }
-        mark_columns_of(rtc.sTypeName.c_str(), tFound, pvTaken);
+        const std::vector<bool> &vTakes = tFound != NULLTAG ? vFound : vNew;
+        for (size_t k = 0; k < vEvery.size(); k++) vEvery[k] = vEvery[k] && vTakes[k];
+        bWritten = true;
       }
     }
-    for (int i = 0; bNewTaken && i < s_relMode.iHeldColon; i++)
-      if (rtc.vNewTakes[i]) (*pvTaken)[pacfFields[s_relMode.aiHeldColon[i]].pos] = true;
   }
+  for (size_t k = 0; bWritten && k < vEvery.size(); k++)
+    if (vEvery[k]) (*pvTaken)[k] = true;
 }
 
 /* The name of the relation a move pastes its children again under when the

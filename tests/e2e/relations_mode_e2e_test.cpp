@@ -1286,6 +1286,10 @@ TEST_F(RelationsUpload, AFoundRelationTakesTheColumnsOfItsOwnClass) {
       /* a move to a type whose relation links the two already */
       {"", "!~ItemID~ChildID~RelationName~NewRelation~Approval:approver",
        "P-1~C-4~ZANO_reference~ZANO_specification~fay", "", "C-4", "fay"},
+      /* every parent named Part: only P-1's relation to C-1 takes it, the
+      ** others' would be made in the standard class */
+      {"RELATION MULTI PARENT OPTION = ALL\n", "!~ParentType~ParentName~ChildID~Approval:approver",
+       "Item~Part~C-1~gus", "Approval:approver", "C-1", "dan"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.header) + " / " + c.line);
@@ -1320,6 +1324,8 @@ TEST_F(RelationsUpload, AFoundRelationTakesTheColumnsOfItsOwnClass) {
   read_store();
   EXPECT_EQ(related("P-1", "ZANO_specification"), "C-1,C-4,C-2,C-3");
   EXPECT_EQ(related("P-1", "ZANO_reference"), "");
+  for (const char *parent : {"C-1", "C-2", "C-3", "C-4"})
+    EXPECT_EQ(related(parent, "ZANO_specification"), "") << parent;
   EXPECT_EQ(class_name_of(relation_of("C-3")), "Approval");
 }
 
