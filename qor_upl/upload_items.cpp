@@ -100,12 +100,27 @@ static void count_failure(int *piFailures, const char *pszWord) {
   if (!giLineRepeated) QOR_UPL_store_error(pszWord);
 }
 
-/* The revision's own columns whose cell the line gives, names joined by
-** ", ": RevName and RevDesc (a Name or Desc column names the item too),
-** R: and RM: columns, a Status the item's status step does not take. */
+/* Whether the item's status step releases the item with the line's
+** status name, and so takes its release date and effectivities: it is
+** asked (RELEASE ITEM or UNRELEASE ITEMS), the name is not empty, and no
+** un-release, which takes neither. */
+static bool item_takes_release_details(void) {
+  return (giReleaseItem || giUnreleaseItems) && gszReleaseStatus[0] != '\0' &&
+         std::strcmp(gszReleaseStatus, "UNRELEASE") != 0 &&
+         QOR_STATUS_item_form_takes(gszReleaseStatus);
+}
+
+/* The revision's own columns whose cell the line gives: RevName and
+** RevDesc (a Name or Desc column names the item too), R: and RM: columns,
+** a Status the item's status step does not take, and the release date and
+** effectivities when the item's status step releases nothing. */
 static std::vector<int> revision_column_positions_given(void) {
   std::vector<int> viGiven;
   if (!QOR_UPL_ITEMS_item_takes_status_cell()) viGiven.push_back(fld_pos.Status);
+  if (!item_takes_release_details())
+    viGiven.insert(viGiven.end(), {fld_pos.ReleaseDate, fld_pos.EffStartDate, fld_pos.EffEndDate,
+                                   fld_pos.UnitStart, fld_pos.UnitEnd, fld_pos.EffID,
+                                   fld_pos.EffEndItem});
   for (int iColumn : {rev_pos.Name, rev_pos.Desc})
     if (iColumn > 0 && iColumn != item_pos.Name && iColumn != item_pos.Desc) viGiven.push_back(iColumn);
   int iCount = 0;
@@ -644,7 +659,8 @@ static int refuse_values_of_other_modes(const QOR_UPL_create_options_t *pco) {
 static int refuse_revision_values_without_revision(const QOR_UPL_item_data_t *pidItem) {
   if (pidItem->ItemTag == NULLTAG || pidItem->RevTag != NULLTAG) return 0;
   std::vector<int> viIgnored = revision_column_positions_given();
-  if (fld_pos.ReleaseDate > 0 && gaszFields[fld_pos.ReleaseDate][0] != '\0' &&
+  if (item_takes_release_details() && fld_pos.ReleaseDate > 0 &&
+      gaszFields[fld_pos.ReleaseDate][0] != '\0' &&
       !QOR_UPL_holds_column_date(pidItem->ItemTag, "date_released", fld_pos.ReleaseDate))
     viIgnored.push_back(fld_pos.ReleaseDate);
   std::string sIgnored = QOR_UPL_held_column_names(std::move(viIgnored));

@@ -56,6 +56,11 @@ class StatusUpload : public qor_test::UploadRun {
               0);
     return date;
   }
+  /* The last run, of data.txt, finished every line. */
+  void expect_data_done() {
+    EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+    EXPECT_EQ(read("data.rep"), "") << out;
+  }
   static tag_t item(const char *id) {
     tag_t found = NULLTAG;
     EXPECT_EQ(ITEM_find_item(id, &found), 0) << id;
@@ -317,8 +322,7 @@ TEST_F(StatusUpload, AReleaseDateNoReleaseTakesIsAnErrorOfItsLine) {
                              "ignored!"},
                             "!~ItemID~RevID~Status~ReleaseDate\n" + std::string(c.line) + "\n");
     } else {
-      EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
-      EXPECT_EQ(read("data.rep"), "") << out;
+      expect_data_done();
     }
     read_store();
     tag_t found = NULLTAG;
@@ -371,12 +375,9 @@ TEST_F(StatusUpload, AReleaseDateOfAnObjectLeftAsItIsIsAnErrorOfItsLine) {
     ITK_exit_module(TRUE);
     ASSERT_EQ(run("-i=data.txt -m=UPDATE_FULL"), 0) << out << err;
     if (*c.error != '\0') {
-      EXPECT_EQ(qor_test::count_of(read("data.log"), c.error), 1u) << read("data.log");
-      EXPECT_EQ(read("data.rep"), header + c.line + "\n") << out;
-      EXPECT_EQ(out.find("Finished Successfully."), std::string::npos) << out;
+      expect_values_refused("data", {}, {c.error}, header + c.line + "\n");
     } else {
-      EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
-      EXPECT_EQ(read("data.rep"), "") << out;
+      expect_data_done();
     }
     read_store();
     date_t date = released(c.on_rev ? rev(c.item) : item(c.item));
@@ -418,12 +419,52 @@ TEST_F(StatusUpload, EffectivitiesOfARevisionWithoutStatusAreAnErrorOfTheirLine)
                              " are ignored!"},
                             header + c.line + "\n");
     } else {
-      EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
-      EXPECT_EQ(read("data.rep"), "") << out;
+      expect_data_done();
     }
     read_store();
     EXPECT_EQ(statuses(rev(c.item)), c.rev_statuses);
     /* the line's other change goes back with it */
     EXPECT_EQ(qor_test::text_value(item(c.item), "object_name"), refused ? "n" : "changed");
+  }
+}
+
+/* A line without a revision whose item's status step releases nothing (no
+** RELEASE ITEM, or no status name) takes no release date or effectivity,
+** also when it finds its item by name: the line is an error naming the
+** column, repeated, and its item keeps its name. With RELEASE ITEM and a
+** status name the item's release takes them. */
+TEST_F(StatusUpload, ReleaseDetailsOfALineWithoutRevisionNeedTheItemsRelease) {
+  write("seed.txt", "!~ItemID~RevID~Name\nNR-1~A~Gear\nNR-2~A~Cog\nNR-3~A~Pin\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  struct NoRevCase {
+    const char *options, *header, *line, *item, *column; /* column: "" when done */
+    const char *item_statuses;
+  };
+  const NoRevCase cases[] = {
+      {"UPDATE ITEMS = ON\nSEARCH FOR ITEMS BY = NAME:Name\n", "!~ItemID~RevID~Name~Desc~ReleaseDate\n",
+       "~~Gear~d~2024-05-01", "NR-1", "ReleaseDate", ""},
+      {"", "!~ItemID~RevID~Desc~Status~EffStartDate\n", "NR-2~~d~~2024-05-02", "NR-2",
+       "EffStartDate", ""},
+      {"RELEASE ITEM = ON\n", "!~ItemID~RevID~Desc~Status~EffStartDate\n",
+       "NR-3~~d~Released~2024-05-03", "NR-3", "", "Released"},
+  };
+  for (const NoRevCase &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("data.txt",
+          std::string(c.options) + "DATE FORMAT = %Y-%m-%d\n" + c.header + c.line + "\n");
+    ITK_exit_module(TRUE);
+    ASSERT_EQ(run("-i=data.txt -m=UPDATE_FULL"), 0) << out << err;
+    const bool refused = *c.column != '\0';
+    if (refused) {
+      expect_values_refused(
+          "data", {},
+          {"No revision for the line: the values of " + std::string(c.column) + " are ignored!"},
+          std::string(c.header) + c.line + "\n");
+    } else {
+      expect_data_done();
+    }
+    read_store();
+    EXPECT_EQ(statuses(item(c.item)), c.item_statuses);
+    EXPECT_EQ(qor_test::text_value(item(c.item), "object_desc"), refused ? "" : "d");
   }
 }
