@@ -253,6 +253,7 @@ bool QOR_UPL_object_gone(tag_t tObject) {
 typedef struct refused_removal_s {
   tag_t tObject;
   QOR_UPL_object_data_t odObject;
+  bool bOwnRow; /* its remover writes its row once the mark ended */
 } refused_removal_t;
 
 /* The refused removals of the line since its outermost mark; those that
@@ -275,14 +276,15 @@ static size_t refused_before(int iMark) {
 
 /* Notes a refused delete of the current line's object (the first of a
 ** delete of several: the others were made with it). */
-static void note_refused_removal(tag_t tObject) {
+static void note_refused_removal(tag_t tObject, bool bOwnRow = false) {
   /* only a roll back to a line mark can take the object away after all */
   if (svOpenLineMarks.empty()) return;
   for (const refused_removal_t &noted : svRefusedRemovals)
     if (noted.tObject == tObject) return; /* a second try of the same delete */
   refused_removal_t refused;
   refused.tObject = refused.odObject.tObject = tObject;
-  QOR_UPL_get_object_data(&refused.odObject, 0);
+  refused.bOwnRow = bOwnRow;
+  if (!bOwnRow) QOR_UPL_get_object_data(&refused.odObject, 0);
   svRefusedRemovals.push_back(refused);
 }
 
@@ -308,12 +310,15 @@ int QOR_UPL_removals_refused_since(const QOR_UPL_line_mark_t *pMark) {
 int QOR_UPL_write_rows_of_removals_undone(void) {
   std::vector<refused_removal_t> undone;
   undone.swap(svRemovalsUndone);
+  int iRows = 0;
   for (const refused_removal_t &removal : undone) {
+    if (removal.bOwnRow) continue;
+    iRows++;
     QOR_UPL_store_object_columns(&removal.odObject);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OBJECT REMOVED", QOR_UPL_STORE_REPLACE);
     QOR_UPL_write_line();
   }
-  return (int)undone.size();
+  return iRows;
 }
 
 /* The counts of an object the line made and then removed: from made to
@@ -330,6 +335,21 @@ int QOR_UPL_remove_new_object(tag_t tObject, const char *pszFailText,
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, pszFailText, __FILE__, __LINE__);
     note_refused_removal(tObject);
+    return iStatus;
+  }
+  count_as_not_made(pCounts, iErrors);
+  return 0;
+}
+
+bool QOR_UPL_line_mark_open(void) { return !svOpenLineMarks.empty(); }
+
+int QOR_UPL_try_remove_new_object(tag_t tObject, const QOR_UPL_made_counts_t *pCounts,
+                                  int iErrors) {
+  int iStatus = QOR_CALL(AOM_delete(tObject));
+  if (iStatus != 0) {
+    /* the refusal is the line mark's to settle: no error of the line */
+    EMH_clear_errors();
+    note_refused_removal(tObject, true);
     return iStatus;
   }
   count_as_not_made(pCounts, iErrors);

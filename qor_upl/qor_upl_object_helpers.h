@@ -149,7 +149,9 @@ int QOR_UPL_removals_refused_since(const QOR_UPL_line_mark_t *pMark);
 /* Those of them that the last QOR_UPL_end_line_work took away by going
 ** back (their rows said REMOVE Failed): a row each, the object's type and
 ** name as they were with "OBJECT REMOVED", at the current indent; their
-** creation counts as failed already. The number of rows. */
+** creation counts as failed already. The number of rows. Those that
+** QOR_UPL_try_remove_new_object left to the mark get no row here: their
+** remover writes it. */
 int QOR_UPL_write_rows_of_removals_undone(void);
 
 /* Deletes an item the current line made (with every revision and sequence
@@ -176,6 +178,17 @@ int QOR_UPL_remove_new_objects(int iCount, const tag_t *ptObjects, const char *p
 int QOR_UPL_remove_new_objects_for(const QOR_UPL_held_line_t *pHeldLine, int iCount,
                                    const tag_t *ptObjects, const char *pszFailText,
                                    const QOR_UPL_made_counts_t *pCounts, int iErrors);
+/* The delete of QOR_UPL_remove_new_object for the current line while a
+** mark of its work is open, only tried: a refusal is no error and no word;
+** the object is left to the mark, counted among the removals refused
+** since it (QOR_UPL_removals_refused_since), so that a failed line's mark
+** goes back and takes it; the remover writes its row once the mark ended
+** (QOR_UPL_object_gone tells), or, when the mark kept it, deletes it by
+** its own removal. 0 with the counts as there, or the refusal's status. */
+int QOR_UPL_try_remove_new_object(tag_t tObject, const QOR_UPL_made_counts_t *pCounts,
+                                  int iErrors);
+/* Whether a mark of the current line's work is open. */
+bool QOR_UPL_line_mark_open(void);
 /* The same delete for the current line, only tried: a refusal is no error
 ** and leaves no note (the caller has another way to take the objects away,
 ** a mark of the line's work that goes back with it). 0 with the counts as

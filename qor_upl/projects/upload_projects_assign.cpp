@@ -17,6 +17,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "upload_projects_internal.h"
@@ -86,8 +87,16 @@ int QOR_UPL_project_assign_item_rev(QOR_UPL_project_data_t *ppdProject,
 }
 
 /* Deletes the project the item step made, after its team or its object
-** failed; the row says so. */
+** failed; the row says so. While a mark of the line's work is open the
+** delete is only tried: a project the store keeps is left to that mark,
+** which goes back with the failed line, and the line's end writes its row
+** (QOR_UPL_project_end_line). */
 static void remove_project_of_failed_step(QOR_UPL_project_data_t *ppdProject, int iTeamsBefore) {
+  if (QOR_UPL_line_mark_open()) {
+    if (QOR_UPL_project_try_remove_new(ppdProject, iTeamsBefore) == 0)
+      QOR_UPL_project_status("PROJ REMOVED");
+    return;
+  }
   if (QOR_UPL_project_remove_new(ppdProject, iTeamsBefore) == 0)
     QOR_UPL_project_status("PROJ REMOVED");
   else

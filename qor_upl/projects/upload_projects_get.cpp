@@ -335,7 +335,10 @@ static void forget_line_project(tag_t tProject) {
           v.end());
 }
 
-int QOR_UPL_project_remove_new(QOR_UPL_project_data_t *ppdProject, int iTeamsBefore) {
+/* QOR_UPL_project_remove_new; bOnlyTry: the delete is only tried
+** (QOR_UPL_try_remove_new_object), a refusal no error. */
+static int remove_new_project(QOR_UPL_project_data_t *ppdProject, int iTeamsBefore,
+                              bool bOnlyTry) {
   static const QOR_UPL_made_counts_t kCounts = {&giProjectsCreated, &giProjectsCreatedFailed,
                                                 nullptr};
   /* the assignments go first (an assigned object refers to the project),
@@ -348,7 +351,9 @@ int QOR_UPL_project_remove_new(QOR_UPL_project_data_t *ppdProject, int iTeamsBef
   }
   int iUnassigned = 0;
   iStatus = take_back_assignments(ppdProject->t_project_tag, &iUnassigned);
-  if (iStatus == 0)
+  if (iStatus == 0 && bOnlyTry)
+    iStatus = QOR_UPL_try_remove_new_object(ppdProject->t_project_tag, &kCounts, 0);
+  else if (iStatus == 0)
     iStatus = QOR_UPL_remove_new_object(
         ppdProject->t_project_tag, "The new project could not be removed again!", &kCounts, 0);
   if (QOR_UPL_end_markpoint(iMark, iStatus) != 0) return iStatus;
@@ -365,6 +370,14 @@ int QOR_UPL_project_remove_new(QOR_UPL_project_data_t *ppdProject, int iTeamsBef
   if (std::strcmp(ppdProject->sz_project_id, szLastProjectId) == 0) forget_last_project();
   ppdProject->t_project_tag = NULLTAG;
   return 0;
+}
+
+int QOR_UPL_project_remove_new(QOR_UPL_project_data_t *ppdProject, int iTeamsBefore) {
+  return remove_new_project(ppdProject, iTeamsBefore, false);
+}
+
+int QOR_UPL_project_try_remove_new(QOR_UPL_project_data_t *ppdProject, int iTeamsBefore) {
+  return remove_new_project(ppdProject, iTeamsBefore, true);
 }
 
 int QOR_UPL_project_assign_obj(QOR_UPL_project_data_t *ppdProject, tag_t tObject) {

@@ -54,6 +54,11 @@ void QOR_UPL_project_team_not_held(const QOR_UPL_project_data_t *ppdProject,
 ** alone. 0, or the failed step's status
 ** (recorded; the project stays with its objects). */
 int QOR_UPL_project_remove_new(QOR_UPL_project_data_t *ppdProject, int iTeamsBefore);
+/* The same while a mark of the line's work is open, the delete only
+** tried: a project the store keeps is left to that mark with no error
+** and stays the line's (QOR_UPL_project_end_line writes its row once the
+** mark went back, or deletes it by its own removal). */
+int QOR_UPL_project_try_remove_new(QOR_UPL_project_data_t *ppdProject, int iTeamsBefore);
 
 /* The current line wrote the project (saved it, or set its team): noted
 ** when the line found it, so that the roll back of a failed line that

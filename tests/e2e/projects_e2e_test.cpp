@@ -489,6 +489,53 @@ TEST_F(ProjectsUpload, AnItemsLineWhoseMarkWentBackKeepsNoProjectWork) {
   }
 }
 
+/* An items line makes its project for the item it found (a mark of the
+** line's work open), the assignment fails and the store refuses the new
+** project's delete: the project is left to the mark, which goes back with
+** the failed line, and its one row PROJ REMOVED follows; no REMOVE
+** Failed, no OBJECT REMOVED row, no error of the delete. The line fails
+** once with its assignment's error, and the store holds nothing of it. */
+TEST_F(ProjectsUpload, AProjectTheItemsLineMadeGoesWithItsMarkWhenTheStoreKeepsIt) {
+  write("items.txt", "!~ItemID~RevID~Name\nP-1~A~Old\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~Name~ProjID\n";
+  const struct {
+    const char *line, *project, *fail_calls;
+  } cases[] = {
+      /* the item updated too */
+      {"P-1~A~New~PRJ-5\n", "PRJ-5", "PROJ_assign_objects,AOM_delete#1"},
+      /* nothing else changed; every delete refused */
+      {"P-1~A~~PRJ-6\n", "PRJ-6", "PROJ_assign_objects,AOM_delete"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("lines.txt", "CREATE PROJECTS = ON\nUPDATE ITEMS = ON\n" + header + c.line);
+    ASSERT_EQ(run("-i=lines.txt", "VELMORA_FAIL_CALL='" + std::string(c.fail_calls) + "'"), 0)
+        << out << err;
+    std::vector<std::string> removed;
+    for (const std::string &row : result_rows(out))
+      if (contains(row, "REMOVE")) removed.push_back(row);
+    EXPECT_EQ(removed, std::vector<std::string>{"Project " + std::string(c.project) +
+                                                " PROJ REMOVED -"})
+        << out;
+    const std::string log = read("lines.log");
+    EXPECT_FALSE(contains(log, "could not be removed")) << log;
+    EXPECT_TRUE(contains(log, "PROJ_assign_objects failed!")) << log;
+    EXPECT_EQ(read("lines.rep"), header + c.line) << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Projects", "CREATED"),
+              "Projects CREATED - Successfully: [0], Failed: [1]")
+        << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Projects", "OBJS ASSIGNED"),
+              "Projects OBJS ASSIGNED - Successfully: [0], Failed: [1]")
+        << out;
+    read_store();
+    EXPECT_EQ(project(c.project), NULLTAG);
+    EXPECT_EQ(projects_of(item("P-1")), "");
+    EXPECT_EQ(qor_test::text_value(item("P-1"), "object_name"), "Old");
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A line that fails keeps nothing of its work: a found project it updated
 ** (UPDATE PROJECTS on) has its name, description and team back, in a row
 ** "UPDATE UNDONE", and an item it made for a team that was then refused
