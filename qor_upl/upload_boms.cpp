@@ -482,6 +482,14 @@ void qor_upl_bom_count_parent_bvr(void) {
   giParentBvrsCreated = giParentBvrErrors = giParentBvrChanges = 0;
 }
 
+/* The parent's new BOM view revision (and the BOM view made for it, else
+** NULLTAG) that the failed line could not delete, counted as made while
+** the store holds it, with the count of view revisions made then. */
+static struct {
+  tag_t tBvr, tBv;
+  int iBvrsCreated;
+} sViewKept;
+
 /* Whether a line of the current parent group was done (ended without an
 ** error): a BOM view revision the group made stays for it, also when it
 ** holds no occurrence (a line that only defines a variant option or rule
@@ -1654,6 +1662,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   ps->iErrorsAtLineStart = giErrorCount;
   ps->madeParent = ps->madeChild = QOR_UPL_items_made_t{};
   ps->iBvrMadeByLine = 0;
+  sViewKept = {};
   sEarlyMark = {};
   sbParentFoundWork = false;
   qor_upl_bom_forget_line_occs();
@@ -1762,13 +1771,18 @@ static void write_bvr_removed_row(void) {
 /* Takes away the parent's new BOM view revision that the failed line
 ** made (with the BOM view made for it), the window that holds it closed
 ** first, unless it holds an occurrence; its row "BVR REMOVED" and the
-** counts of a view revision not made follow the row "BVR CREATED". */
+** counts of a view revision not made follow the row "BVR CREATED". One
+** the store will not delete is noted (settle_view_kept). */
 static void drop_bvr_made_by_line(void) {
   QOR_UPL_item_data_t *pidParent = &gBomState.idParent;
   bool bBvMade = giParentBvrsCreated > 0;
+  const tag_t tBvr = pidParent->BvrTag, tBv = bBvMade ? pidParent->BvTag : NULLTAG;
   qor_upl_bom_close_window();
   qor_upl_bom_drop_empty_new_bvr(pidParent);
-  if (giNewBvr) return; /* kept */
+  if (giNewBvr) {
+    sViewKept = {tBvr, tBv, giBvrsCreated};
+    return;
+  }
   giBvrsCreatedFailed++;
   if (bBvMade) giBvsCreatedFailed++;
   write_bvr_removed_row();
@@ -1810,6 +1824,30 @@ static void end_early_mark_of_line(bool bFailed) {
   pidParent->BvTag = NULLTAG;
 }
 
+/* A view revision of the parent that the failed line made and could not
+** delete stays counted as made only while the store holds it: gone with
+** the parent the line made, or with a mark of the line's work, it counts
+** as not made (unless going back to the mark moved its count already),
+** its row "BVR REMOVED", and the group's next line gets the parent's view
+** revision as a first line would. */
+static void settle_view_kept(void) {
+  const auto kept = sViewKept;
+  sViewKept = {};
+  if (!QOR_UPL_object_gone(kept.tBvr)) return;
+  if (giBvrsCreated >= kept.iBvrsCreated) {
+    giBvrsCreated--;
+    giBvrsCreatedFailed++;
+    if (kept.tBv != NULLTAG) {
+      giBvsCreated--;
+      giBvsCreatedFailed++;
+    }
+  }
+  QOR_UPL_item_data_t *pidParent = &gBomState.idParent;
+  if (pidParent->BvrTag == kept.tBvr) pidParent->BvrTag = pidParent->BvTag = NULLTAG;
+  giNewBvr = giParentBvrsCreated = giParentBvrErrors = giParentBvrChanges = 0;
+  write_bvr_removed_row();
+}
+
 /* A line that failed takes away the child and the parent its lookups
 ** made, after its occurrences (child_line), so that its repeat line fed
 ** back makes them whole instead of finding them without what the line
@@ -1819,8 +1857,16 @@ static void end_early_mark_of_line(bool bFailed) {
 ** store going back to it first (a process the line made still holds what
 ** it made after the mark, so that its own delete would be refused): what
 ** went back with the store gets its row "ITEM REMOVED" or "REV REMOVED",
-** and only what the store kept goes by its removal. */
+** and only what the store kept goes by its removal. A view revision the
+** line could not delete is settled last (settle_view_kept). */
+static void remove_items_made_by_failed_line(void);
+
 static void remove_items_made_by_line(void) {
+  remove_items_made_by_failed_line();
+  settle_view_kept();
+}
+
+static void remove_items_made_by_failed_line(void) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   const bool bFailed = giErrorCount > ps->iErrorsAtLineStart;
   if (gfnCreate != nullptr || !bFailed) {

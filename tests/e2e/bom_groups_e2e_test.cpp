@@ -98,6 +98,34 @@ TEST_F(BomGroups, StructureMadeForAnOptionLineIsKept) {
   EXPECT_EQ(find_legacy_option("S-1", "Color"), 0);
 }
 
+/* A failed line that made its parent and the parent's view, whose own
+** delete of the view the store refuses: the view goes with the parent
+** all the same, and the counts follow the store: the view and its
+** revision count as not made, a row says the view revision went, and the
+** store holds nothing of the line. */
+TEST_F(BomGroups, AViewThatWentWithItsParentIsNotCountedAsMade) {
+  const std::string header = "CREATE ITEMS = ON\n!~ItemID~RevID~ChildID~ChildRev~Name\n";
+  const std::string line = "N-1~A~S-2~A~Other\n";
+  write("view.txt", header + line);
+  ASSERT_EQ(run(std::string("-i=view.txt ") + kBomArgs, "VELMORA_FAIL_CALL=AOM_delete"), 0)
+      << out << err;
+  std::vector<std::string> broken = line_accounting_faults(
+      "BOM", header + line, out, read("view.log"), read("view.rep"), text_lines(line));
+  EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+  std::vector<std::string> removed;
+  for (const std::string &row : result_rows(out))
+    if (contains(row, "REMOVE")) removed.push_back(row);
+  std::sort(removed.begin(), removed.end());
+  EXPECT_EQ(removed, (std::vector<std::string>{"Item N-1 ITEM REMOVED -", "N-1 / A BVR REMOVED -"}))
+      << out;
+  EXPECT_EQ(summary_row(out, "BVs", "CREATED"), "BVs CREATED - Successfully: [0], Failed: [1]")
+      << out;
+  EXPECT_EQ(summary_row(out, "BVRs", "CREATED"), "BVRs CREATED - Successfully: [0], Failed: [1]")
+      << out;
+  read_store();
+  EXPECT_EQ(item_of_id("N-1"), NULLTAG);
+}
+
 /* Every row of a group's later lines names its object: a line that makes
 ** the parent's structure again, after a failed line took away the one it
 ** had made, names the parent as the group's second line does; a later line
