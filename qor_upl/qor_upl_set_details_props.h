@@ -136,6 +136,11 @@ void QOR_UPL_stop_at_colon_codes_of_nothing(const char *pszMode, const char *con
 ** columns> are ignored!" and the note "VALUES IGNORED (NO OBJECT OF THEIR
 ** KIND)" in the current row. */
 void QOR_UPL_refuse_values_of_no_object(std::vector<int> viPositions);
+/* A line that gives values in columns of objects its mode does not make
+** (the positions of viGiven, in header order) is refused: the current row,
+** whose type and name the caller set, gets "NOTHING DONE" and the
+** refusal, and is written. 1 then, else 0 (nothing written). */
+int QOR_UPL_refuse_line_of_values_of_no_object(std::vector<int> viGiven);
 /* The colon columns no object of the current data line took, in header
 ** order: a given cell of a column that is not of one of the mode's own
 ** codes (which it writes its own way), nor a key column unless

@@ -332,10 +332,7 @@ static int refuse_values_of_other_modes(const QOR_UPL_form_data_t *pformData) {
   std::sort(viGiven.begin(), viGiven.end());
   if (viGiven.empty()) return 0;
   store_form_heading(pformData);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOTHING DONE", QOR_UPL_STORE_REPLACE);
-  QOR_UPL_refuse_values_of_no_object(std::move(viGiven));
-  QOR_UPL_write_line();
-  return 1;
+  return QOR_UPL_refuse_line_of_values_of_no_object(std::move(viGiven));
 }
 
 /* A line whose form has no parent (the header has neither ItemID nor

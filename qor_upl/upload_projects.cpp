@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "files/upload_files_engine.h"
 #include "folders/upload_folders_engine.h"
 #include "items/upload_items_engine.h"
 #include "projects/upload_projects_internal.h"
@@ -39,6 +40,7 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_module_settings.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
 
@@ -422,6 +424,13 @@ int create_projects(void) {
   if (QOR_UPL_project_fill_from_line(&pdProject) != 0) {
     QOR_UPL_write_line();
     QOR_TRACE_LEAVE("create_projects( value too long )");
+    return 0;
+  }
+  /* a BOM child's, a form's or a dataset's cells: nothing of this mode
+  ** takes them */
+  if (QOR_UPL_refuse_line_of_values_of_no_object(
+          QOR_UPL_FILES_child_form_and_dataset_columns_given()) != 0) {
+    QOR_TRACE_LEAVE("create_projects( values of no object )");
     return 0;
   }
   if (pdProject.sz_project_id[0] == '\0') {

@@ -49,6 +49,13 @@ static const char *line_cell(int iPosition) {
   return gaszFields[iPosition];
 }
 
+void QOR_UPL_FORM_add_form_columns_given(std::vector<int> *pviGiven) {
+  for (int iPosition : {form_pos.FormName, form_pos.FormDesc, form_pos.FormType, form_pos.FormOwner,
+                        form_pos.FormGroup, form_pos.FormCrtDate, form_pos.FormModDate,
+                        form_pos.FormModBy, form_pos.FormStatus})
+    if (iPosition > 0 && gaszFields[iPosition][0] != '\0') pviGiven->push_back(iPosition);
+}
+
 void QOR_UPL_FORM_init_form_data(QOR_UPL_form_data_t *pformData) {
   pformData->iCreateForm = giCreateForms;
   pformData->iUpdateForm = giUpdateForms;

@@ -32,6 +32,8 @@
 #ifndef UPLOAD_FORMS_ENGINE_H
 #define UPLOAD_FORMS_ENGINE_H
 
+#include <vector>
+
 #include "velmora/types.h"
 
 /* Most characters of a form name; a longer name is refused, never cut. */
@@ -68,6 +70,10 @@ typedef struct QOR_UPL_form_data_s {
 /* Switches from giCreateForms and giUpdateForms, no name, type, form or
 ** parent. */
 void QOR_UPL_FORM_init_form_data(QOR_UPL_form_data_t *pformData);
+/* Appends to *pviGiven the positions of the form columns (FormName to
+** FormStatus) whose cell the line gives: a mode whose lines make no form
+** takes none of them. */
+void QOR_UPL_FORM_add_form_columns_given(std::vector<int> *pviGiven);
 /* Fills the table of the header's F: and FD: columns, once per run (later
 ** calls do nothing). Gives the number of columns refused, each a header
 ** error written to the output: an attribute name over 79 characters. */

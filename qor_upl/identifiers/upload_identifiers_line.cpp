@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "files/upload_files_engine.h"
 #include "items/upload_items_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -31,6 +32,7 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "upload_identifiers.h"
 #include "upload_identifiers_internal.h"
@@ -254,9 +256,26 @@ static void end_identifier_work(idfr_work_t *pWork) {
   if (bUpdated) QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_LIST);
 }
 
+/* A BOM child's, a form's or a dataset's cells: nothing of this mode takes
+** them, so the line is refused in a row of its item before anything is
+** looked up. 1 then, else 0. */
+static int refuse_values_of_no_object(void) {
+  std::vector<int> viGiven = QOR_UPL_FILES_child_form_and_dataset_columns_given();
+  if (viGiven.empty()) return 0;
+  QOR_UPL_clear_line();
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Item", QOR_UPL_STORE_REPLACE);
+  if (item_pos.ID > 0)
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[item_pos.ID], QOR_UPL_STORE_REPLACE);
+  return QOR_UPL_refuse_line_of_values_of_no_object(std::move(viGiven));
+}
+
 int create_identifiers(void) {
   QOR_TRACE_ENTER("create_identifiers");
   reset_line_state();
+  if (refuse_values_of_no_object()) {
+    QOR_TRACE_LEAVE("create_identifiers( values of no object )");
+    return 0;
+  }
   idfr_request_t request = line_request();
   if (refuse_request(&request)) {
     QOR_TRACE_LEAVE("create_identifiers( request refused )");

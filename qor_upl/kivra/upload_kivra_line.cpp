@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/upload_files_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -148,6 +149,13 @@ int create_kivra2(QOR_UPL_item_data_t *pidItem) {
   icsdKivra.t_made_ico = NULLTAG;
   icsdKivra.bIcoChanged = false;
 
+  /* a BOM child's, a form's or a dataset's cells: nothing of this mode
+  ** takes them */
+  if (QOR_UPL_refuse_line_of_values_of_no_object(
+          QOR_UPL_FILES_child_form_and_dataset_columns_given()) != 0) {
+    QOR_TRACE_LEAVE("create_kivra2( values of no object )");
+    return 0;
+  }
   if (!qor_is_empty(icsdKivra.psz_ics_class_id)) {
     QOR_UPL_kivra_get_ico(&icsdKivra);
     QOR_UPL_write_line();

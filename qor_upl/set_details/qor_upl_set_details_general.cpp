@@ -390,6 +390,14 @@ void QOR_UPL_refuse_values_of_no_object(std::vector<int> viPositions) {
                        QOR_UPL_STORE_LIST);
 }
 
+int QOR_UPL_refuse_line_of_values_of_no_object(std::vector<int> viGiven) {
+  if (viGiven.empty()) return 0;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOTHING DONE", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_refuse_values_of_no_object(std::move(viGiven));
+  QOR_UPL_write_line();
+  return 1;
+}
+
 std::vector<int> QOR_UPL_colon_columns_not_taken(const char *const *papszOwnCodes,
                                                  bool bKeyColumnsToo) {
   std::vector<int> viIgnored;

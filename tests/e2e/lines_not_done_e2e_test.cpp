@@ -292,4 +292,55 @@ TEST_F(LinesNotDone, LineAfterARefusedIdIsNotTakenForItsRepeat) {
   }
 }
 
+/* The identifiers, kivra and projects modes make no BOM child, form or
+** dataset: a line giving a value in such a column is refused before
+** anything is looked up (NOTHING DONE, an error naming the column) and
+** repeated, and makes nothing; the same line without the value is done. */
+TEST_F(LinesNotDone, ValuesOfObjectsTheModeDoesNotMakeRefuseTheLine) {
+  ASSERT_EQ(VELMORA_open_store(store.path.c_str()), 0);
+  ASSERT_EQ(VELMORA_load_schema_text(
+                "object ClassificationClass | class_id=C100 | class_name=Bolts | attr_ids=[1000]\n"),
+            0);
+  VELMORA_close_store();
+  struct Case {
+    const char *mode, *options, *header, *line; /* the header's last column takes "X" */
+    const char *made;                           /* the item the done line makes */
+  } cases[] = {
+      {"IDENTIFIERS", "CREATE ITEMS = ON\nALTERNATE ID CONTEXT = ERP\n",
+       "!~ItemID~RevID~AlternateID~AlternateRevID~DsetName\n", "V-1~A~Y-1~01~", "V-1"},
+      {"KIVRA", "CREATE ITEMS = ON\n", "!~ItemID~RevID~IcsClassID~IcsAttr:1000~FormName\n",
+       "V-2~A~C100~M4~", "V-2"},
+      {"PROJECTS", "CREATE ITEMS = ON\nCREATE PROJECTS = ON\n", "!~ProjID~ItemID~RevID~ChildID\n",
+       "VP-1~V-3~A~", "V-3"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string column =
+        std::string(c.header).substr(std::string(c.header).rfind('~') + 1);
+    const std::string refused = std::string(c.line) + "X\n";
+    write("data.txt", std::string(c.options) + c.header + refused);
+    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
+    EXPECT_TRUE(contains(out, "NOTHING DONE")) << out;
+    EXPECT_TRUE(contains(read("data.log"), "No object of the line is of their kind: the values of " +
+                                               column.substr(0, column.size() - 1) +
+                                               " are ignored!"))
+        << read("data.log");
+    EXPECT_EQ(read("data.rep"), c.header + refused) << out;
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+    read_store();
+    EXPECT_EQ(item(c.made), NULLTAG);
+    tag_t project = NULLTAG;
+    EXPECT_EQ(PROJ_find("VP-1", &project), 0);
+    EXPECT_EQ(project, NULLTAG);
+    ITK_exit_module(TRUE);
+
+    write("data.txt", std::string(c.options) + c.header + c.line + "\n");
+    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
+    EXPECT_EQ(read("data.rep"), "") << out;
+    read_store();
+    EXPECT_NE(item(c.made), NULLTAG);
+    ITK_exit_module(TRUE);
+  }
+}
+
 }  // namespace
