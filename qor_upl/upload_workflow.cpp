@@ -375,8 +375,9 @@ static bool context_takes_product(void) {
 ** to no process, and so would the item's and revision's values of a line
 ** whose objects are no item (a context, a folder's contents, or none), and
 ** its folder cells, which only a new item takes (the type of a folder's
-** contents excepted): the line is refused before anything of it is done,
-** an error naming their columns. True when refused. */
+** contents excepted), and the attach type and object of a line that names
+** no object: the line is refused before anything of it is done, an error
+** naming their columns. True when refused. */
 static bool refuse_sources_not_taken(void) {
   const wf_source_t *pSource = line_source();
   std::vector<int> viIgnored;
@@ -387,6 +388,9 @@ static bool refuse_sources_not_taken(void) {
     for (int iPosition : QOR_UPL_FL_given_folder_cells(!bContents)) viIgnored.push_back(iPosition);
   }
   if (pSource == nullptr) {
+    /* how the line's objects are attached, on a line that names none */
+    for (int iPosition : {wf_pos.WFAttachType, wf_pos.WFAttachObject})
+      if (cell(iPosition)[0] != '\0') viIgnored.push_back(iPosition);
     if (viIgnored.empty()) return false;
     QOR_UPL_refuse_values_of_no_object(std::move(viIgnored));
     return true;

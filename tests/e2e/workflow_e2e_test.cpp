@@ -459,6 +459,11 @@ TEST_F(WorkflowUpload, ObjectsOfALaterSourceAreAnErrorOfTheLine) {
        "No object of the line is of their kind: the values of Name are ignored!"},
       {"!~WFProcessName~WFProcessTpl~ItemID~I:object_desc\n", "Desc review~Review~~d\n",
        "No object of the line is of their kind: the values of I:object_desc are ignored!"},
+      /* how the objects of a line that names none are attached */
+      {"!~WFProcessName~WFProcessTpl~ItemID~RevID~WFAttachType~WFAttachObject\n",
+       "Kind review~Review~~~REFERENCE~ITEM\n",
+       "No object of the line is of their kind: the values of WFAttachType, WFAttachObject are "
+       "ignored!"},
   };
   for (const auto &c : cases) {
     const std::string data = std::string(c.header) + c.line;
@@ -470,7 +475,8 @@ TEST_F(WorkflowUpload, ObjectsOfALaterSourceAreAnErrorOfTheLine) {
   }
   read_store();
   for (const char *name :
-       {"Hub review", "Item review", "Box review", "Ctx review", "Name review", "Desc review"})
+       {"Hub review", "Item review", "Box review", "Ctx review", "Name review", "Desc review",
+        "Kind review"})
     EXPECT_EQ(jobs_named(name).jobs.size(), 0u) << name;
   EXPECT_TRUE(objects_named("Hub", "").empty());
 }
