@@ -592,17 +592,34 @@ static void stop_at_search_columns_past_puid(const search_columns_t *pColumns) {
                                       " is found by its PUID alone");
 }
 
+/* The columns of the relation and of the parent's and the child's
+** searches. */
+static const int *const sapiRelationColumns[] = {
+    &rel_pos.RelationName,  &rel_pos.NewRelation, &rel_pos.ChildType,  &rel_pos.ChildName,
+    &rel_pos.ChildRelation, &rel_pos.ParentType,  &rel_pos.ParentName, &rel_pos.ParentRelation,
+    &rel_pos.ChildOwner,    &rel_pos.ChildGroup,  &rel_pos.ChildPUID,  &rel_pos.ChildClass,
+    &rel_pos.ParentOwner,   &rel_pos.ParentGroup, &rel_pos.ParentPUID, &rel_pos.ParentClass,
+    &fld_pos.ChildID,       &fld_pos.ChildRev,
+};
+
 /* The ON_CLASS class of the RelationName column is the class the paste
 ** makes its relations in through the persistent-object layer: a run that
 ** makes none that way (RELATION ORVEN OVERRIDE off, or a cut that pastes
-** no child again) would ignore it on every line. The header stops the
-** run, naming the column. */
+** no child again) would ignore it on every line, as it would the ON_CLASS
+** class of any other plain column (a move's NewRelation too). The header
+** stops the run, naming the column. */
 static void stop_at_relation_class_not_used(void) {
-  int iColumn = rel_pos.RelationName;
-  const QOR_UPL_field_props_t *pfp = iColumn > 0 ? gapfpFieldProps[iColumn] : nullptr;
-  if (pfp == nullptr || pfp->iOnClassField == 0) return;
+  /* the first of the mode's own columns with an ON_CLASS class */
+  int iColumn = 0;
+  for (const int *piColumn : sapiRelationColumns) {
+    const QOR_UPL_field_props_t *pfp = *piColumn > 0 ? gapfpFieldProps[*piColumn] : nullptr;
+    if (pfp != nullptr && pfp->iOnClassField != 0 && (iColumn == 0 || *piColumn < iColumn))
+      iColumn = *piColumn;
+  }
+  if (iColumn == 0) return;
   const char *pszWhy = nullptr;
-  if (giRelOrvenOverride == 0)
+  if (iColumn != rel_pos.RelationName) pszWhy = "only the class of the RelationName column is read";
+  else if (giRelOrvenOverride == 0)
     pszWhy = "relations are made in it only with RELATION ORVEN OVERRIDE on";
   else if (giCutRelations == 1 && giNewRelation != 1) pszWhy = "a cut alone makes no relation";
   if (pszWhy == nullptr) return;

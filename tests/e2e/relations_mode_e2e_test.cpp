@@ -1332,8 +1332,9 @@ TEST_F(RelationsUpload, AFoundRelationTakesTheColumnsOfItsOwnClass) {
 /* The ON_CLASS class of the RelationName column is the class relations
 ** are made in through the persistent-object layer: a run that makes none
 ** that way (RELATION ORVEN OVERRIDE off, or a cut alone) stops at the
-** header, naming the column, before any line is read; with the override
-** a paste, and a move, make their relations in it. */
+** header, naming the column, before any line is read, as does an ON_CLASS
+** class on another column of the mode; with the override a paste, and a
+** move, make their relations in it. */
 TEST_F(RelationsUpload, AnOnClassNoRelationIsMadeInStopsTheRun) {
   add_approval_relation();
   make_items({"P-1", "C-1", "C-2", "C-3"});
@@ -1345,11 +1346,20 @@ TEST_F(RelationsUpload, AnOnClassNoRelationIsMadeInStopsTheRun) {
     std::string options, header;
     const char *line;
     const char *why; /* null: the line pastes */
+    const char *column = "RelationName.ON_CLASS=Approval";
+    int position = 3;
   } cases[] = {
       {"", kHeader, "P-1~C-1~ZANO_specification",
        "relations are made in it only with RELATION ORVEN OVERRIDE on"},
       {kOverride + "CUT RELATIONS = ON\n", kHeader, "P-1~C-2~ZANO_specification",
        "a cut alone makes no relation"},
+      /* only the RelationName column's class is read */
+      {kOverride, "!~ItemID~ChildID~RelationName~NewRelation.ON_CLASS=Approval",
+       "P-1~C-3~ZANO_reference~ZANO_specification",
+       "only the class of the RelationName column is read", "NewRelation.ON_CLASS=Approval", 4},
+      {kOverride, "!~ItemID~ChildID.ON_CLASS=Approval~RelationName.ON_CLASS=Approval",
+       "P-1~C-1~ZANO_specification", "only the class of the RelationName column is read",
+       "ChildID.ON_CLASS=Approval", 2},
       {kOverride, kHeader, "P-1~C-1~ZANO_specification", nullptr},
       {kOverride, kHeader + "~NewRelation", "P-1~C-3~ZANO_reference~ZANO_specification", nullptr},
   };
@@ -1359,14 +1369,13 @@ TEST_F(RelationsUpload, AnOnClassNoRelationIsMadeInStopsTheRun) {
     ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), c.why == nullptr ? 0 : 2) << out << err;
     EXPECT_EQ(count_of(out, "ERROR"), c.why == nullptr ? 0u : 1u) << out;
     if (c.why != nullptr) {
-      const std::string stop =
-          "** ERROR: The ON_CLASS class of the column 'RelationName.ON_CLASS=Approval' at "
-          "position 3 would be ignored: " +
-          std::string(c.why) + ".  Exiting! **";
+      const std::string stop = std::string("** ERROR: The ON_CLASS class of the column '") +
+                               c.column + "' at position " + std::to_string(c.position) +
+                               " would be ignored: " + c.why + ".  Exiting! **";
       EXPECT_EQ(count_of(out, stop), 1u) << out;
       EXPECT_EQ(count_of(read("rel.log"), stop), 1u) << read("rel.log");
     }
-    const bool move = c.header != kHeader;
+    const bool move = c.why == nullptr && c.header != kHeader;
     EXPECT_EQ(count_of(out, "RELATION PASTED"), c.why == nullptr ? 1u : 0u) << out;
     EXPECT_EQ(count_of(out, "RELATION CUT"), move ? 1u : 0u) << out;
     EXPECT_EQ(contains(out, "Finished Successfully."), c.why == nullptr) << out;
