@@ -451,6 +451,12 @@ int QOR_UPL_ITEMS_columns_of_missing_kind(bool bItem, bool bRev, int *paiPositio
   for (const items_held_column_t &column : detail_columns())
     add_when_missing(column.iPosition, column.iWriters);
   add_when_missing(fld_pos.Status, status_writers());
+  /* the release date and effectivities go with the status, where it is the
+  ** item's and revision's */
+  if (plain_column_of_item(fld_pos.Status))
+    for (int iPosition : {fld_pos.ReleaseDate, fld_pos.EffStartDate, fld_pos.EffEndDate,
+                          fld_pos.UnitStart, fld_pos.UnitEnd, fld_pos.EffID, fld_pos.EffEndItem})
+      add_when_missing(iPosition, status_writers());
   if (geMode != QOR_UPL_MODE_PROJECTS) add_when_missing(project_pos.ProjID, project_writers());
   add_when_missing(item_pos.Uom, HELD_BY_ITEM);
   add_when_missing(rev_pos.RevSeqID, HELD_BY_REV);

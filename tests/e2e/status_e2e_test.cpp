@@ -16,6 +16,7 @@
 #include "velmora/itk.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
+#include "velmora/proj.h"
 #include "velmora_fixture.h"
 
 namespace {
@@ -466,5 +467,38 @@ TEST_F(StatusUpload, ReleaseDetailsOfALineWithoutRevisionNeedTheItemsRelease) {
     read_store();
     EXPECT_EQ(statuses(item(c.item)), c.item_statuses);
     EXPECT_EQ(qor_test::text_value(item(c.item), "object_desc"), refused ? "" : "d");
+  }
+}
+
+/* A projects line that names no item takes no release date or
+** effectivity, which go with an item's status: the line is refused in a
+** row NO ITEM ID! naming the column, repeated, and its project goes again;
+** the same line without those cells makes its project. */
+TEST_F(StatusUpload, ReleaseDetailsOfAProjectsLineWithoutItemAreRefused) {
+  const std::string header = "!~ProjID~ProjName~ItemID~RevID~ReleaseDate~UnitEnd\n";
+  const struct {
+    const char *line, *column; /* column: "" when done */
+  } cases[] = {
+      {"PRJ-1~Wing~~~2024-06-01~", "ReleaseDate"},
+      {"PRJ-2~Tail~~~~9", "UnitEnd"},
+      {"PRJ-3~Nose~~~~", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("data.txt", "CREATE PROJECTS = ON\nDATE FORMAT = %Y-%m-%d\n" + header + c.line + "\n");
+    ITK_exit_module(TRUE);
+    ASSERT_EQ(run("-i=data.txt -m=PROJECTS"), 0) << out << err;
+    if (*c.column != '\0') {
+      expect_values_refused("data", {"NO ITEM ID!", "PROJ REMOVED"},
+                            {"No object of the line is of their kind: the values of " +
+                             std::string(c.column) + " are ignored!"},
+                            header + c.line + "\n");
+    } else {
+      expect_data_done();
+    }
+    read_store();
+    tag_t project = NULLTAG;
+    EXPECT_EQ(PROJ_find(std::string(c.line).substr(0, 5).c_str(), &project), 0);
+    EXPECT_EQ(project != NULLTAG, *c.column == '\0');
   }
 }
