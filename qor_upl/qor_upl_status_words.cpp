@@ -447,7 +447,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"VALUES IGNORED (ALLOW REPEAT ITEM AND REV LINES is OFF)", NOT_DONE}, /* a repeat's own values */
     {"VALUES IGNORED (UNRELEASE REVS is OFF)", NOT_DONE}, /* an UNRELEASE no status step takes */
     {"VALUES IGNORED (NOT RELEASED)", NOT_DONE}, /* a release date no release of the line took */
-    {"VALUES IGNORED (FOLDER FOUND)", NOT_DONE}, /* values a folder FOLDER_CREATE found lacks */
+    {"VALUES IGNORED (FOLDER FOUND)", NOT_DONE}, /* values a found folder lacks */
     {"VALUES IGNORED (EC FOUND)", NOT_DONE}, /* a name or description a found change lacks */
     {"VALUES IGNORED (WF PROCESS FOUND)", NOT_DONE}, /* a template a found process is not of */
     {"VALUES IGNORED (PARENT FOUND)", NOT_DONE}, /* item values a parent a relation found lacks */

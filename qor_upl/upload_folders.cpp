@@ -352,12 +352,7 @@ static int insert_item_line(void) {
 static bool refuse_details_of_found_folder(const char *pszPath, tag_t tFolder) {
   std::string sColumns = QOR_UPL_FL_details_not_held(tFolder);
   if (sColumns.empty()) return false;
-  char szText[QOR_UPL_ERROR_TEXT_SIZE];
-  std::snprintf(szText, sizeof szText,
-                "The folder [%.300s] is found and left as it is: the values of %.200s are ignored!",
-                pszPath, sColumns.c_str());
-  QOR_UPL_store_error(szText);
-  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (FOLDER FOUND)", QOR_UPL_STORE_LIST);
+  QOR_UPL_FL_refuse_values_of_found_folder(pszPath, sColumns.c_str());
   return true;
 }
 

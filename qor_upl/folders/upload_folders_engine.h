@@ -54,8 +54,8 @@ void QOR_UPL_FL_reset_run_state(void);
 ** again when it ends in no folder: 0 when it is in the line's folder (or
 ** the Newstuff folder), or no folder is named; else the failing status,
 ** and the row's notes say "Insert Failed" instead of naming the folder.
-** A line that names no folder and gives FolderType or FolderDesc values
-** is refused (FOLDER IGNORED, an error naming them): 1. */
+** A line whose folder values its new object does not take is refused
+** (QOR_UPL_FL_refuse_folder_values_of_new_object): 1. */
 int QOR_UPL_FL_file_new_object(tag_t tObject, char **ppszFolder);
 /* The column of the line's Folder (else FolderPath) cell when the line
 ** gives one; 0 otherwise. */
@@ -100,9 +100,18 @@ std::string QOR_UPL_FL_folder_values_not_taken(void);
 bool QOR_UPL_FL_refuse_folder_values(const char *pszWhat, const char *pszName, const char *pszHow);
 /* A new object of a line that names no folder (its Folder cell empty, no
 ** FOLDER NAME, no TOP FOLDER) takes none of the line's FolderType and
-** FolderDesc values: they are refused as above. True when refused; false
-** when the line names a folder or gives no such value. */
+** FolderDesc values: they are refused as above. One that goes into a
+** folder that is there already (not made by this line) takes no
+** FolderDesc the folder does not hold as its description: refused as
+** QOR_UPL_FL_refuse_values_of_found_folder does. True when refused; false
+** when the line gives no such value, or one its folder holds or takes. */
 bool QOR_UPL_FL_refuse_folder_values_of_new_object(void);
+/* Refuses the values of the columns (joined by ", ") that the found folder
+** of that name or path does not hold and leaves as it is: the error "The
+** folder [<folder>] is found and left as it is: the values of <columns>
+** are ignored!" and VALUES IGNORED (FOLDER FOUND) in the notes of the
+** current row (not written). */
+void QOR_UPL_FL_refuse_values_of_found_folder(const char *pszFolder, const char *pszColumns);
 /* Refuses the folder cells beside an object that the line files nowhere
 ** (tObject: the object found, NULLTAG for one the line attaches
 ** elsewhere): the Folder cell when the object does not sit in its folder

@@ -27,6 +27,7 @@
 #include "velmora/emh.h"
 #include "velmora/fl.h"
 #include "velmora/mem.h"
+#include "velmora/vxtype.h"
 
 /* The cell of a column, or null when the header lacks it. */
 static const char *cell_of(int iPosition) {
@@ -380,14 +381,56 @@ bool QOR_UPL_FL_refuse_folder_cells_of(tag_t tObject, const char *pszWhat, const
   return QOR_UPL_FL_refuse_folder_values(pszWhat, pszName, pszHow);
 }
 
+void QOR_UPL_FL_refuse_values_of_found_folder(const char *pszFolder, const char *pszColumns) {
+  char szText[QOR_UPL_ERROR_TEXT_SIZE];
+  std::snprintf(szText, sizeof szText,
+                "The folder [%.300s] is found and left as it is: the values of %.200s are ignored!",
+                pszFolder, pszColumns);
+  QOR_UPL_store_error(szText);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (FOLDER FOUND)", QOR_UPL_STORE_LIST);
+}
+
+/* Whether the folder type is one the store knows; the lookup of an unknown
+** one is left to the placing, which reports it in its row. */
+static bool folder_type_known(const char *pszFolderType) {
+  tag_t tType = NULLTAG;
+  int iStatus = QOR_CALL(VXTYPE_find_type(pszFolderType, "Folder", &tType));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  return tType != NULLTAG;
+}
+
+/* A new object goes into the line's folder; a folder that is there
+** already (not made by this line) keeps its description, so a FolderDesc
+** cell it does not hold is refused. The folder is looked up only when the
+** cell is given: from the last-folder memory when it holds the name, else
+** by a find-only lookup; its description is one read. True when refused. */
+static bool refuse_description_of_found_folder(const char *pszFolder) {
+  if (qor_is_empty(cell_of(folder_pos.FolderDesc))) return false;
+  const char *pszFolderType = QOR_UPL_FL_line_folder_type();
+  tag_t tFolder = NULLTAG;
+  if (last_folder_is(pszFolder, pszFolderType)) tFolder = gtLastFolder;
+  else if (folder_type_known(pszFolderType)) tFolder = find_named_folder(pszFolder);
+  if (tFolder == NULLTAG || QOR_UPL_FL_made_by_line(tFolder)) return false;
+  const QOR_UPL_held_column_t aColumns[] = {
+      {folder_pos.FolderDesc, AOM_ask_value_string, "object_desc"}};
+  std::vector<int> viNotHeld;
+  QOR_UPL_add_columns_not_held(tFolder, aColumns, 1, &viNotHeld);
+  if (viNotHeld.empty()) return false;
+  QOR_UPL_FL_refuse_values_of_found_folder(pszFolder,
+                                           QOR_UPL_held_column_names(std::move(viNotHeld)).c_str());
+  return true;
+}
+
 bool QOR_UPL_FL_refuse_folder_values_of_new_object(void) {
-  return line_folder_name() == nullptr && QOR_UPL_FL_refuse_folder_values(nullptr, nullptr, nullptr);
+  const char *pszFolder = line_folder_name();
+  if (pszFolder == nullptr) return QOR_UPL_FL_refuse_folder_values(nullptr, nullptr, nullptr);
+  return refuse_description_of_found_folder(pszFolder);
 }
 
 int QOR_UPL_FL_file_new_object(tag_t tObject, char **ppszFolder) {
   QOR_TRACE_ENTER("QOR_UPL_FL_file_new_object");
   if (QOR_UPL_FL_refuse_folder_values_of_new_object()) {
-    QOR_TRACE_LEAVE("QOR_UPL_FL_file_new_object( folder values of no folder )");
+    QOR_TRACE_LEAVE("QOR_UPL_FL_file_new_object( folder values refused )");
     return 1;
   }
   char szNotes[QOR_UPL_COLUMN_SIZE];

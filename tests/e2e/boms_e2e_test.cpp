@@ -2021,8 +2021,8 @@ TEST_F(BomUpload, FolderValuesOnALineThatMakesNoItemAreRefused) {
                        "D-1~A~C-1~A~1~~x\n"                  /* both found, no folder */
                        "P-1~A~C-1~A~1~FX~Data Import Folder\n" /* what FX is */
                        "P-1~A~K-1~A~1~FX~x\n"                 /* not what FX is */
-                       "N-1~A~C-1~A~1~FX~x\n"                 /* the parent is made */
-                       "N-1~A~K-1~A~1~FX~x\n"                 /* its group, the same cells */
+                       "N-1~A~C-1~A~1~FX~Data Import Folder\n" /* the parent is made */
+                       "N-1~A~K-1~A~1~FX~Data Import Folder\n" /* its group, the same cells */
                        "N-1~A~~~~FX~y\n");                    /* its group, other cells */
   ASSERT_EQ(run(std::string("-i=bom.txt ") + kBomArgs), 0) << out << err;
   EXPECT_EQ(read("bom.rep"), header + "D-1~A~C-1~A~1~~x\nP-1~A~K-1~A~1~FX~x\nN-1~A~~~~FX~y\n")

@@ -276,8 +276,8 @@ TEST_F(FolderCellUpload, FolderValuesOfANewItemWithAnEmptyFolderCell) {
 ** (made with DEFAULT FOLDER DESCRIPTION): FolderType and FolderDesc cells
 ** only shape a folder that a new item goes into, so beside F-1, with no
 ** Folder cell or a description FX does not have, they are refused, the
-** line is repeated and FX stays as it was. A new item filed into FX by
-** the same cells is still filed. */
+** line is repeated and FX stays as it was. A new item filed into FX with
+** the description FX holds is still filed. */
 TEST_F(FolderCellUpload, FolderTypeAndDescBesideAFoundItemOfAMode) {
   struct {
     const char *mode;
@@ -296,7 +296,7 @@ TEST_F(FolderCellUpload, FolderTypeAndDescBesideAFoundItemOfAMode) {
        "F-1~A~ERP-1~01~ERP~FX~x\n", "FolderDesc", "", nullptr, ""},
       {"PROJECTS", "", "CREATE PROJECTS = ON\nCREATE ITEMS = ON\n",
        "!~ProjID~ProjName~ProjMemberGroup~ProjAdminUser~ItemID~RevID~Folder~FolderDesc\n",
-       "PR-1~Hatch~dba~admin~F-1~A~FX~x\n", "FolderDesc", "PR-2~Frame~dba~admin~N-1~A~FX~x\n",
+       "PR-1~Hatch~dba~admin~F-1~A~FX~x\n", "FolderDesc", "PR-2~Frame~dba~admin~N-1~A~FX~Data Import Folder\n",
        nullptr, ""},
       {"WORKFLOW", "", "UPDATE WF PROCESS = ON\nCREATE ITEMS = ON\n",
        "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFAttachType~FolderType~FolderDesc\n",
@@ -308,7 +308,7 @@ TEST_F(FolderCellUpload, FolderTypeAndDescBesideAFoundItemOfAMode) {
       {"KIVRA", "object ClassificationClass | class_id=C100 | class_name=Bolts | attr_ids=[1000]\n",
        "KIVRA UPDATE ICO = OFF\nCREATE ITEMS = ON\n",
        "!~ItemID~RevID~IcsClassID~IcsAttr:1000~Folder~FolderType~FolderDesc\n",
-       "F-1~A~C100~M4~FX~Folder~x\n", "FolderDesc", "N-1~A~C100~M5~FX~Folder~x\n", nullptr, ""},
+       "F-1~A~C100~M4~FX~Folder~x\n", "FolderDesc", "N-1~A~C100~M5~FX~Folder~Data Import Folder\n", nullptr, ""},
       {"POM", "", "CREATE ITEMS = ON\nCREATE POM OBJECTS = PomDoc\n",
        "!~ItemID~FolderType~PomDoc:doc_code.KEY\n", "F-1~Folder~D-1\n", "FolderType", "",
        "pom/classes.txt", folder_values_stop("POM", "FolderType", 2, "FolderType")},
