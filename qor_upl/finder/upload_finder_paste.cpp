@@ -234,7 +234,9 @@ typedef struct line_kinds_s {
 ** id and its revision, else each used object, an item under "I", a
 ** revision under "R", an object of another kind under both; and notes
 ** their kinds (an object of another kind is held to the columns of
-** both). Without pvTaken only the kinds are noted. */
+** both). Of several used objects (an ALL option) a column is marked only
+** when every one of them takes it: a value the others do not take would
+** go nowhere for them. Without pvTaken only the kinds are noted. */
 static void mark_columns_of_record(const QOR_UPL_OBJ_gen_obj_data_t *pgen, int iMultiOption,
                                    std::vector<bool> *pvTaken, line_kinds_t *pKinds) {
   if (found_by_item_id(pgen)) {
@@ -245,16 +247,23 @@ static void mark_columns_of_record(const QOR_UPL_OBJ_gen_obj_data_t *pgen, int i
     pKinds->bNoFolder = true;
     return;
   }
-  for (int i = 0; i < used_count(pgen, iMultiOption); i++) {
+  int iUsed = used_count(pgen, iMultiOption);
+  std::vector<bool> vEvery(pvTaken != nullptr && iUsed > 0 ? QOR_UPL_MAX_FIELDS : 0, true);
+  for (int i = 0; i < iUsed; i++) {
     QOR_UPL_object_data_t odUsed;
     odUsed.tObject = pgen->ptObjects[i];
     QOR_UPL_get_object_data(&odUsed, 0);
-    if (!odUsed.lIsRev) mark_columns_of("I", odUsed.tObject, pvTaken);
-    if (!odUsed.lIsItem) mark_columns_of("R", odUsed.tObject, pvTaken);
+    std::vector<bool> vObject(vEvery.size(), false);
+    std::vector<bool> *pvObject = pvTaken != nullptr ? &vObject : nullptr;
+    if (!odUsed.lIsRev) mark_columns_of("I", odUsed.tObject, pvObject);
+    if (!odUsed.lIsItem) mark_columns_of("R", odUsed.tObject, pvObject);
+    for (size_t k = 0; k < vEvery.size(); k++) vEvery[k] = vEvery[k] && vObject[k];
     pKinds->bItem |= !odUsed.lIsRev;
     pKinds->bRev |= !odUsed.lIsItem;
     pKinds->bNoFolder |= !QOR_UPL_is_descended_from_class(odUsed.szClassName, "Folder");
   }
+  for (size_t k = 0; k < vEvery.size(); k++)
+    if (vEvery[k]) (*pvTaken)[k] = true;
 }
 
 /* Whether a colon column's code names the relations of a type as the

@@ -78,6 +78,31 @@ class RelationsUpload : public UploadRun {
     EXPECT_EQ(count_of(out, "VALUES IGNORED ("), errors) << out;
     EXPECT_EQ(summary_line("Relations", "PASTED").empty(), errors == 1u) << out;
   }
+  /* Runs the one line under the options and header: linked, or (ignored
+  ** names the columns) refused before anything is linked or counted,
+  ** repeated once, with the one error that no object of the line is of
+  ** their kind. */
+  void expect_kind_refusal(const std::string &options, const std::string &header,
+                           const char *line, const std::string &ignored) {
+    const std::string data = header + "\n" + line + "\n";
+    write("rel.txt", options + data);
+    ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+    const bool refused = !ignored.empty();
+    EXPECT_EQ(read("rel.rep"), refused ? data : "") << out;
+    const std::string log = read("rel.log");
+    EXPECT_EQ(count_of(log, "ERROR ("), refused ? 1u : 0u) << log;
+    EXPECT_EQ(count_of(log, "] No object of the line is of their kind: the values of " + ignored +
+                                " are ignored!"),
+              refused ? 1u : 0u)
+        << log;
+    EXPECT_EQ(count_of(out, "VALUES IGNORED (NO OBJECT OF THEIR KIND)"), refused ? 1u : 0u) << out;
+    EXPECT_EQ(summary_line("Relations", "EXISTING").empty() &&
+                  summary_line("Relations", "PASTED").empty(),
+              refused)
+        << out;
+    EXPECT_EQ(contains(out, "Finished Successfully."), !refused) << out;
+    EXPECT_EQ(err, "");
+  }
   /* The summary line of the kind and outcome; "" when not printed. */
   std::string summary_line(const std::string &kind, const std::string &outcome) {
     std::istringstream lines(out);
@@ -1293,27 +1318,9 @@ TEST_F(RelationsUpload, AFoundRelationTakesTheColumnsOfItsOwnClass) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.header) + " / " + c.line);
-    const std::string data = std::string(c.header) + "\n" + c.line + "\n";
-    write("rel.txt", c.options + data);
-    ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+    expect_kind_refusal(c.options, c.header, c.line, c.ignored);
     const bool refused = c.ignored[0] != '\0';
-    EXPECT_EQ(read("rel.rep"), refused ? data : "") << out;
-    const std::string log = read("rel.log");
-    EXPECT_EQ(count_of(log, "ERROR ("), refused ? 1u : 0u) << log;
-    EXPECT_EQ(
-        count_of(log, std::string("] No object of the line is of their kind: the values of ") +
-                          c.ignored + " are ignored!"),
-        refused ? 1u : 0u)
-        << log;
-    EXPECT_EQ(count_of(out, "VALUES IGNORED (NO OBJECT OF THEIR KIND)"), refused ? 1u : 0u) << out;
-    /* a refused line links nothing and counts nothing */
-    EXPECT_EQ(summary_line("Relations", "EXISTING").empty() &&
-                  summary_line("Relations", "PASTED").empty(),
-              refused)
-        << out;
     EXPECT_EQ(contains(out, "RELATION UPDATED"), !refused) << out;
-    EXPECT_EQ(contains(out, "Finished Successfully."), !refused) << out;
-    EXPECT_EQ(err, "");
     if (c.approver != nullptr) {
       tag_t relation = relation_of(c.child);
       ASSERT_NE(relation, NULLTAG);
@@ -1327,6 +1334,51 @@ TEST_F(RelationsUpload, AFoundRelationTakesTheColumnsOfItsOwnClass) {
   for (const char *parent : {"C-1", "C-2", "C-3", "C-4"})
     EXPECT_EQ(related(parent, "ZANO_specification"), "") << parent;
   EXPECT_EQ(class_name_of(relation_of("C-3")), "Approval");
+}
+
+/* Under the ALL options a line may find parents (or children) of several
+** kinds: items and their revisions and forms, items of two types. A colon
+** value is theirs only when every one of them takes it; one that only some
+** take refuses the line before anything is linked, repeated once. Parents
+** or children all of one kind keep taking it. */
+TEST_F(RelationsUpload, AColonValueOnlySomeFoundObjectsTakeRefusesTheLine) {
+  write("items.txt",
+        "!~ItemID~ItemType~RevID~Name~Desc\n"
+        "P-1~Item~A~Part~dd\nD-1~Design~A~Part~dd\nD-2~Design~A~Part~dd\n"
+        "C-1~Item~A~Kid~\nC-2~Item~A~Kid~\nC-3~Item~A~Kid~\nQ-1~Item~A~Owner~\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const tag_t folder = make_folder("Part");
+  const char *const kParents = "RELATION MULTI PARENT OPTION = ALL\n";
+  const char *const kChildren = "RELATION MULTI CHILD OPTION = ALL\n";
+  const struct {
+    const char *options, *header, *line;
+    const char *ignored; /* "" when the line pastes */
+  } cases[] = {
+      /* items, revisions and forms named Part: only the designs take it */
+      {kParents, "!~ParentType~ParentName~ChildID~Design:object_desc", "*~Part~C-1~dd",
+       "Design:object_desc"},
+      /* the folder takes it, the items do not */
+      {kParents, "!~ParentType~ParentName~ChildID~Folder:object_name", "*~Part~C-2~Part",
+       "Folder:object_name"},
+      {kChildren, "!~ItemID~ChildType~ChildName~Design:object_desc", "Q-1~*~Part~dd",
+       "Design:object_desc"},
+      /* every parent, and every child, a design */
+      {kParents, "!~ParentType~ParentName~ChildID~Design:object_desc", "Design~Part~C-3~dd", ""},
+      {kChildren, "!~ItemID~ChildType~ChildName~Design:object_desc", "Q-1~Design~Part~dd", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.header) + " / " + c.line);
+    expect_kind_refusal(c.options, c.header, c.line, c.ignored);
+  }
+  read_store();
+  for (const char *child : {"C-1", "C-2"})
+    EXPECT_TRUE(objects_referring("ZanoRelation", "secondary_object", item_of_id(child)).empty())
+        << child;
+  EXPECT_EQ(related("D-1", "ZANO_specification"), "C-3");
+  EXPECT_EQ(related("D-2", "ZANO_specification"), "C-3");
+  EXPECT_EQ(related("P-1", "ZANO_specification"), "");
+  EXPECT_EQ(related("Q-1", "ZANO_specification"), "D-1,D-2");
+  EXPECT_EQ(contents(folder), "");
 }
 
 /* The ON_CLASS class of the RelationName column is the class relations
