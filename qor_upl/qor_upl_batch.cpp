@@ -73,6 +73,7 @@ static struct {
   int iLineInProgress = 0;  /* the data line being handled; 0 between lines */
   std::string sLineMessages; /* the messages it wrote (bounded) */
   std::string sLastMessage;  /* the last of them that holds a word */
+  std::vector<std::string> vLineErrors; /* the errors it recorded (bounded) */
 } sBatch;
 
 /* The messages of a line kept for a stop: more are not kept. */
@@ -264,9 +265,11 @@ static void empty_output_line(void) {
 
 /* Writes the row and error block of a line whose changes were not stored,
 ** and copies the line into the repeat file: the error is the platform's
-** for iStatus, or pszError alone when iStatus is 0. */
+** for iStatus, or pszError alone when iStatus is 0, after the errors the
+** line recorded that its dropped rows held (vLineErrors). */
 static void write_unstored_row(const batch_line_t &blLine, int iStatus,
-                               const char *pszError = nullptr, int iRepeated = 0) {
+                               const char *pszError = nullptr, int iRepeated = 0,
+                               const std::vector<std::string> &vLineErrors = {}) {
   /* the lines a mode held that were stored before this one end first, so
   ** that the rows and the repeat file keep the order of the input */
   empty_output_line();
@@ -280,6 +283,7 @@ static void write_unstored_row(const batch_line_t &blLine, int iStatus,
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(Line)", QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT STORED", QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, "Nothing of this line was stored", QOR_UPL_STORE_REPLACE);
+  for (const std::string &sError : vLineErrors) QOR_UPL_store_error(sError.c_str());
   if (iStatus == 0) {
     QOR_UPL_store_error(pszError);
   } else {
@@ -414,6 +418,7 @@ int QOR_UPL_batch_begin_line(void) {
   sBatch.bLineMarked = false;
   sBatch.sLineMessages.clear();
   sBatch.sLastMessage.clear();
+  sBatch.vLineErrors.clear();
   /* without a batch, the lines of a line group that goes on stay held */
   if (!sBatch.bOpen && !sBatch.bGroupGoesOn) sBatch.vLines.clear();
   sBatch.vLines.push_back(std::move(blLine));
@@ -552,6 +557,12 @@ void QOR_UPL_batch_note_message(const char *pszText) {
   if (pszText[std::strspn(pszText, " \t\r\n")] != '\0') sBatch.sLastMessage = pszText;
 }
 
+void QOR_UPL_batch_note_error(const char *pszText) {
+  if (sBatch.iLineInProgress == 0 || pszText == nullptr) return;
+  if (sBatch.vLineErrors.size() >= QOR_UPL_MAX_MESSAGES) return;
+  sBatch.vLineErrors.emplace_back(pszText, strnlen(pszText, QOR_UPL_ERROR_TEXT_SIZE - 1));
+}
+
 /* The words of a message on one line: every run of blanks and line ends
 ** made one blank, cut at iMax characters. */
 static std::string one_line(const std::string &sText, size_t iMax) {
@@ -580,6 +591,8 @@ int QOR_UPL_batch_stop_line(void) {
   sBatch.iLineInProgress = 0;
   std::string sMessages, sWhy;
   sMessages.swap(sBatch.sLineMessages);
+  std::vector<std::string> vLineErrors;
+  vLineErrors.swap(sBatch.vLineErrors);
   if (!sBatch.sLastMessage.empty()) sWhy = " (" + one_line(sBatch.sLastMessage, 300) + ")";
   QOR_TRACE("The run stops within data line %d\n", iStopped);
   if (VELMORA_undo_line() != 0) {
@@ -622,9 +635,12 @@ int QOR_UPL_batch_stop_line(void) {
                     "line was stored",
                     iStopped);
     }
-    /* a line whose output was not held has its repeat copy already */
-    write_unstored_row(blLine, 0, gszErrorText,
-                       !bDropped && blLine.iLineNumber == iStopped ? iRepeated : 0);
+    /* a line whose output was not held has its repeat copy already; the
+    ** errors the stopped line recorded went with its dropped rows: its row
+    ** shows them again, so that the log says why before the stop */
+    const bool bStopped = blLine.iLineNumber == iStopped;
+    write_unstored_row(blLine, 0, gszErrorText, !bDropped && bStopped ? iRepeated : 0,
+                       bDropped && bStopped ? vLineErrors : std::vector<std::string>{});
   }
   write_messages(sMessages);
   return 1;

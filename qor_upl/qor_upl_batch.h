@@ -92,6 +92,11 @@ int QOR_UPL_commit_lines(void);
 /* A message written to standard output and the log (write_msg): kept
 ** with the data line being handled, if any, until the line ends. */
 void QOR_UPL_batch_note_message(const char *pszText);
+/* An error recorded for the data line being handled (the caller's text,
+** without its number): kept with the line until it ends, so that a stop
+** within the line, which drops the line's rows, writes it again in the
+** line's row before the error of the stop. */
+void QOR_UPL_batch_note_error(const char *pszText);
 /* Ends the data line being handled, as above, at a stop of the run; 1
 ** when there was one (the lines not yet read then belong in the repeat
 ** file), 0 between lines. */

@@ -378,6 +378,7 @@ void QOR_UPL_store_error(const char *pszText) {
   if (pszText == nullptr) pszText = "";
   copy_line_to_repeat_file("QOR_UPL_store_error: Line written to repeat file");
   record_error(giLineCount, pszText);
+  QOR_UPL_batch_note_error(pszText);
 }
 
 void QOR_UPL_refuse_values_of_found(const char *pszWhat, const char *pszName,
@@ -408,7 +409,7 @@ void QOR_UPL_store_error_of_held_line(const char *pszLineAsRead, int iLineNumber
 ** line iRepeatLine of the repeat file, and puts its messages (the call's,
 ** then the platform's error stack) into the current line. */
 static void record_itk_errors(int iLineNumber, int iRepeatLine, int iStatus, const char *pszText,
-                              const char *pszFile, int iLine) {
+                              const char *pszFile, int iLine, bool bNote) {
   char szLog[QOR_UPL_MESSAGE_SIZE];
   char szCSV[QOR_UPL_MESSAGE_SIZE] = "";
   char szQuoted[CSV_TEXT_SIZE];
@@ -438,9 +439,12 @@ static void record_itk_errors(int iLineNumber, int iRepeatLine, int iStatus, con
   EMH_ask_errors(&iCount, &piSeverities, &piCodes, &ppszTexts);
   QOR_TRACE("QOR_UPL_store_itk_errors: There are [%d] errors on the stack\n", iCount);
 
+  std::string sNoted = pszText; /* with the platform's texts, for a stop within the line */
   if (iCount > 0) {
     for (int i = iCount - 1; i >= 0; i--) {
       const char *pszStackText = ppszTexts[i] != nullptr ? ppszTexts[i] : "";
+      sNoted += (i == iCount - 1 ? " (" : "; ") + std::string(pszStackText);
+      if (i == 0) sNoted += ")";
       QOR_TRACE("QOR_UPL_store_itk_errors: ERROR (%d)[ITK(%d) %d]: %s\n", giErrorCount, i,
                 piCodes[i], pszStackText);
       std::snprintf(szLog, sizeof szLog, "ERROR (%d)[ITK(%d) %d]: %s", giErrorCount, i, piCodes[i],
@@ -467,16 +471,18 @@ static void record_itk_errors(int iLineNumber, int iRepeatLine, int iStatus, con
                     szQuoted);
     }
     add_line_error(szLog, szCSV);
+    sNoted += std::string(" (") + pszShown + ")";
     QOR_FREE(pszStatusText);
   }
   EMH_clear_errors();
+  if (bNote) QOR_UPL_batch_note_error(sNoted.c_str());
 }
 
 void QOR_UPL_store_itk_errors(int iStatus, const char *pszText, const char *pszFile, int iLine) {
   if (pszText == nullptr) pszText = "";
   QOR_TRACE("QOR_UPL_store_itk_errors(%d, %s)\n", iStatus, pszText);
   copy_line_to_repeat_file("QOR_UPL_store_itk_errors: Line written to repeat file");
-  record_itk_errors(giLineCount, giRepeatLineCount, iStatus, pszText, pszFile, iLine);
+  record_itk_errors(giLineCount, giRepeatLineCount, iStatus, pszText, pszFile, iLine, true);
 }
 
 void QOR_UPL_store_itk_errors_for(const QOR_UPL_held_line_t *pHeldLine, int iStatus,
@@ -489,7 +495,7 @@ void QOR_UPL_store_itk_errors_for(const QOR_UPL_held_line_t *pHeldLine, int iSta
   QOR_TRACE("QOR_UPL_store_itk_errors_for(line %d: %d, %s)\n", pHeldLine->iLineNumber, iStatus,
             pszText);
   record_itk_errors(pHeldLine->iLineNumber, pHeldLine->iRepeatLine, iStatus, pszText, pszFile,
-                    iLine);
+                    iLine, false);
 }
 
 /* QOR_CALL_STORE: the call has been made and reported; a failure is also

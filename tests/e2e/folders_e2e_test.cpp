@@ -1056,6 +1056,52 @@ TEST_F(FoldersUpload, FolderMadeAsAnotherTypeThanAskedGoesAgain) {
   }
 }
 
+/* A top folder that cannot be found or made stops the run (exit code 2)
+** within its first line, whose rows go with what it made: the line's row
+** says that nothing of it was stored, and the error that the line
+** recorded before the stop (why the top folder could not be made) is in
+** its error block, ahead of the stop's, so that the log says why. */
+TEST_F(FoldersUpload, TopFolderStopShowsTheErrorOfItsLine) {
+  add_binder_class();
+  struct Case {
+    const char *what, *mode, *options, *header, *line, *error;
+  } cases[] = {
+      {"a top folder type of another class", "FOLDER_CREATE", "TOP FOLDER TYPE = Binder\n",
+       "!~FolderPath\n", "A\n",
+       "The folder [Imports] of the type 'Binder' is made as a 'Folder': it cannot be of the type "
+       "asked!"},
+      {"an unknown top folder type", "FOLDER_CREATE", "TOP FOLDER TYPE = Nosuch\n",
+       "!~FolderPath\n", "A\n", "ZANOTYPE_find_type on FolderType failed!"},
+      {"a new item's path below the top folder", "ITEMS", "TOP FOLDER TYPE = Binder\n",
+       "!~ItemID~RevID~Folder\n", "I-1~A~Bins/Left\n",
+       "The folder [Imports] of the type 'Binder' is made as a 'Folder': it cannot be of the type "
+       "asked!"},
+  };
+  const std::string stop = "FATAL ERROR: Could not find/create the Top Folder [Imports]!";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    write("top.txt", std::string("TOP FOLDER = Imports\n") + c.options + c.header + c.line);
+    ASSERT_EQ(run(std::string("-i=top.txt -m=") + c.mode), 2) << out << err;
+    const std::vector<std::string> rows = result_rows(out);
+    ASSERT_FALSE(rows.empty()) << out;
+    EXPECT_EQ(rows[0], "(Line) NOT STORED - Nothing of this line was stored (Errno 2)") << out;
+    EXPECT_EQ(qor_test::count_of(out, "NOT STORED"), 1u) << out;
+    const std::string log = read("top.log");
+    const std::string error = std::string("ERROR (1): [4, 2] ") + c.error;
+    EXPECT_EQ(qor_test::count_of(log, error), 1u) << log;
+    const std::string stopped = "ERROR (2): [4, 2] The run stopped while this line was handled (" +
+                                stop + "): nothing of it was stored";
+    EXPECT_EQ(qor_test::count_of(log, stopped), 1u) << log;
+    EXPECT_LT(log.find(error), log.find(stopped)) << log;
+    EXPECT_EQ(read("top.rep"), std::string(c.header) + c.line);
+    EXPECT_FALSE(has(out, "Finished")) << out;
+    read_store();
+    EXPECT_EQ(folder_of("admin", "Imports"), NULLTAG);
+    EXPECT_EQ(item_of_id("I-1"), NULLTAG);
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A colon column may name the top folder's type alone (TOP FOLDER TYPE):
 ** the line that makes the top folder gives it its value, but every other
 ** line's folders are of the line's type and take none. Such a line is

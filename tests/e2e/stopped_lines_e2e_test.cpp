@@ -106,6 +106,8 @@ TEST_P(StoppedLines, LeaveNothingHalfMadeAndAreRepeatedWithTheLinesNotRead) {
 }
 
 #define STOPPED_ROW "(Line) NOT STORED - Nothing of this line was stored (Errno 1)"
+/* the same row also showing the error its line recorded before the stop */
+#define STOPPED_ROW_WITH_ITS_ERROR "(Line) NOT STORED - Nothing of this line was stored (Errno 2)"
 
 const std::vector<StopCase> gStopCases = {
     /* the run's first new folder shows the type it must not show: the
@@ -122,7 +124,8 @@ const std::vector<StopCase> gStopCases = {
      "TOP FOLDER = Top\nTOP FOLDER TYPE = Folder\n", "gk_Folder", "Folder", {"B", "C", "D"}},
     /* the top folder cannot be saved */
     {"TopFolderSave", "-m=FOLDER_CREATE", "", "", "AOM_save#1", "TOP FOLDER = Top\nTOP FOLDER TYPE = Folder\n",
-     "!~Folder\n", "A/B\nC\n", {STOPPED_ROW}, "FATAL ERROR: Could not find/create the Top Folder [Top]!",
+     "!~Folder\n", "A/B\nC\n", {STOPPED_ROW_WITH_ITS_ERROR},
+     "FATAL ERROR: Could not find/create the Top Folder [Top]!",
      "A/B\nC\n", "TOP FOLDER = Top\nTOP FOLDER TYPE = Folder\n", "", "",
      {"Top", "A", "B", "C"}},
     /* a search for items of a type that the items search does not know */
