@@ -339,10 +339,38 @@ static const mode_read_column_t saModeReadColumns[] = {
     {"OptionValues", &fld_pos.OptionValues, {nullptr}, kReadByNoMode},
 };
 
+/* Columns that one mode alone leaves unread though others read them: the
+** release status, its date and its effectivities name a release, and no
+** step of the manufacturing mode releases an object (its contexts take
+** their own status columns). */
+typedef struct mode_unread_column_s {
+  const char *pszName;
+  int *piPosition;
+  const char *pszMode;
+  const char *pszWhy;
+} mode_unread_column_t;
+
+static const char kNoReleaseInMfg[] =
+    "no object of the mode is released by it: a context takes its CCStatus or SCStatus column";
+
+static const mode_unread_column_t saModeUnreadColumns[] = {
+    {"Status", &fld_pos.Status, "MFG", kNoReleaseInMfg},
+    {"ReleaseDate", &fld_pos.ReleaseDate, "MFG", kNoReleaseInMfg},
+    {"EffStartDate", &fld_pos.EffStartDate, "MFG", kNoReleaseInMfg},
+    {"EffEndDate", &fld_pos.EffEndDate, "MFG", kNoReleaseInMfg},
+    {"UnitStart", &fld_pos.UnitStart, "MFG", kNoReleaseInMfg},
+    {"UnitEnd", &fld_pos.UnitEnd, "MFG", kNoReleaseInMfg},
+    {"EffID", &fld_pos.EffID, "MFG", kNoReleaseInMfg},
+    {"EffEndItem", &fld_pos.EffEndItem, "MFG", kNoReleaseInMfg},
+};
+
 /* Stops the run at the header when it has a column that the run's mode
 ** does not read, naming the column and the mode. */
 static void stop_at_column_not_read(void) {
   const char *pszMode = gpszMode != nullptr ? gpszMode : "ITEMS";
+  for (const mode_unread_column_t &column : saModeUnreadColumns)
+    if (*column.piPosition != 0 && std::strcmp(column.pszMode, pszMode) == 0)
+      QOR_UPL_stop_at_unused_column(column.pszName, *column.piPosition, pszMode, column.pszWhy);
   for (const mode_read_column_t &column : saModeReadColumns) {
     if (*column.piPosition == 0) continue;
     bool bRead = false;

@@ -193,14 +193,24 @@ static int details_result(int iCollected, int iClosing) {
   return iCollected > 0 ? iCollected : iClosing;
 }
 
+/* Whether the mode's lines give their items no status name: the projects,
+** workflow and kivra lines hold their items to the Status column, but no
+** status step of theirs reads it, so an item or revision they update or
+** make is never released by it. */
+static bool line_status_goes_to_no_step(void) {
+  return geMode == QOR_UPL_MODE_PROJECTS || geMode == QOR_UPL_MODE_WORKFLOW ||
+         geMode == QOR_UPL_MODE_KIVRA;
+}
+
 /* Whether the line gives a ReleaseDate cell that the revision, once its
 ** status step has run, does not hold: only a release of the revision
 ** writes the date (a status made or rewritten); a step that made none (no
 ** status name, CREATE STATUS or UPDATE STATUS off, an un-release) took
-** no date. The items mode's only: in other modes the line's status and its
-** date may be the mode's own object's (a dataset's, a change's). */
+** no date. The items mode's, and that of the modes whose status steps get
+** no name from the line: in other modes the line's status and its date may
+** be the mode's own object's (a dataset's, a change's). */
 static bool release_date_not_held(tag_t tRev) {
-  if (geMode != QOR_UPL_MODE_ITEMS) return false;
+  if (geMode != QOR_UPL_MODE_ITEMS && !line_status_goes_to_no_step()) return false;
   if (fld_pos.ReleaseDate <= 0 || gaszFields[fld_pos.ReleaseDate][0] == '\0') return false;
   return !QOR_UPL_holds_column_date(tRev, "date_released", fld_pos.ReleaseDate);
 }
@@ -211,7 +221,7 @@ static bool release_date_not_held(tag_t tRev) {
 ** The items mode's only, as the release date. */
 static std::vector<int> effectivity_cells_not_held(tag_t tRev) {
   std::vector<int> viGiven;
-  if (geMode != QOR_UPL_MODE_ITEMS) return viGiven;
+  if (geMode != QOR_UPL_MODE_ITEMS && !line_status_goes_to_no_step()) return viGiven;
   for (int iColumn : {fld_pos.EffStartDate, fld_pos.EffEndDate, fld_pos.UnitStart, fld_pos.UnitEnd,
                       fld_pos.EffID, fld_pos.EffEndItem})
     if (iColumn > 0 && gaszFields[iColumn][0] != '\0') viGiven.push_back(iColumn);
@@ -228,7 +238,8 @@ static std::vector<int> effectivity_cells_not_held(tag_t tRev) {
 ** a revision without statuses. The line is an error naming them. */
 static void status_cells_not_taken(const QOR_UPL_item_data_t *pidItem, tag_t tRev, int iClosing,
                                    int *piCollected) {
-  bool bStatus = iClosing == -1 && fld_pos.Status > 0 &&
+  const bool bUnreleaseOff = iClosing == -1;
+  bool bStatus = (bUnreleaseOff || line_status_goes_to_no_step()) && fld_pos.Status > 0 &&
                  gaszFields[fld_pos.Status][0] != '\0' &&
                  !QOR_UPL_ITEMS_item_takes_status_cell() &&
                  !QOR_UPL_holds_status(tRev, gaszFields[fld_pos.Status]);
@@ -241,7 +252,7 @@ static void status_cells_not_taken(const QOR_UPL_item_data_t *pidItem, tag_t tRe
   std::string sColumns = QOR_UPL_held_column_names(std::move(viColumns));
   char szName[2 * QOR_UPL_ITEM_TEXT_SIZE + 4];
   qor_join_texts(szName, sizeof szName, {pidItem->ItemID, " / ", pidItem->RevID});
-  if (bStatus) {
+  if (bStatus && bUnreleaseOff) {
     QOR_UPL_refuse_values_of_found("revision", szName, "UNRELEASE REVS", sColumns.c_str());
   } else {
     char szText[QOR_UPL_ERROR_TEXT_SIZE];

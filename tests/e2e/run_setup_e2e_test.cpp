@@ -116,6 +116,14 @@ TEST_F(RunSetup, ColumnTheModeDoesNotReadStopsTheRun) {
        "CREATE CICO = OFF\n!~ParentID~ParentRev~ChildID~ChildRev~CheckOutReason~CheckOutID\n"
        "CO-2~A~CO-3~A~why~C1\n",
        "The column 'CheckOutReason' at position 5 is not used in the BOM mode"},
+      /* no step of the manufacturing mode releases anything */
+      {"MFG", "!~ProcID~ProcRevID~Status\nRS-1~A~Released\n",
+       "The column 'Status' at position 3 is not used in the MFG mode: its values would be "
+       "ignored (no object of the mode is released by it"},
+      {"MFG", "!~ProcID~ProcRevID~OpID~OpRevID~ReleaseDate\nRS-2~A~RS-3~A~01-Jan-2024 00:00\n",
+       "The column 'ReleaseDate' at position 5 is not used in the MFG mode"},
+      {"MFG", "!~ProcID~ProcRevID~EffEndItem~UnitStart\nRS-4~A~RS-5~3\n",
+       "The column 'UnitStart' at position 4 is not used in the MFG mode"},
   };
   for (const auto &c : cases) {
     write("contents.txt", c.data);

@@ -502,3 +502,53 @@ TEST_F(StatusUpload, ReleaseDetailsOfAProjectsLineWithoutItemAreRefused) {
     EXPECT_EQ(project != NULLTAG, *c.column == '\0');
   }
 }
+
+/* The projects and workflow lines hold their items to the Status column,
+** but none of their steps releases anything by it: a revision such a line
+** updates (UPDATE REVS) and that does not carry the status is an error of
+** the line naming the column, repeated, and the project or process the
+** line made goes again; the revision keeps its statuses. A revision that
+** carries the status already asks for nothing, and the line is done. */
+TEST_F(StatusUpload, AStatusNoStepOfTheModeGivesIsAnErrorOfItsLine) {
+  write("seed.txt", "!~ItemID~RevID~Status\nPS-1~A~\nPS-2~A~Released\nPS-3~A~\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  const struct {
+    const char *mode, *header, *line, *item, *made; /* made: the project or process */
+    bool refused;
+    const char *rev_statuses;
+  } cases[] = {
+      {"PROJECTS", "CREATE PROJECTS = ON\n!~ProjID~ProjName~ItemID~RevID~Status\n",
+       "PRJ-1~Wing~PS-1~A~Released", "PS-1", "PROJ REMOVED", true, ""},
+      {"PROJECTS", "CREATE PROJECTS = ON\n!~ProjID~ProjName~ItemID~RevID~Status\n",
+       "PRJ-2~Tail~PS-2~A~Released", "PS-2", "", false, "Released"},
+      {"WORKFLOW", "!~WFProcessName~WFProcessTpl~ItemID~RevID~Status\n",
+       "Wing review~BasicReview~PS-3~A~Released", "PS-3", "WF PROCESS", true, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("data.txt", std::string("UPDATE REVS = ON\n") + c.header + c.line + "\n");
+    ITK_exit_module(TRUE);
+    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
+    if (c.refused) {
+      expect_values_refused("data", {"VALUES IGNORED (NOT RELEASED)"},
+                            {"The revision [" + std::string(c.item) +
+                             " / A] is not released by the line: the values of Status are "
+                             "ignored!"},
+                            std::string(c.header).substr(std::string(c.header).find('!')) +
+                                c.line + "\n");
+      EXPECT_TRUE(qor_test::contains(out, c.made)) << out;
+    } else {
+      expect_data_done();
+    }
+    read_store();
+    EXPECT_EQ(statuses(rev(c.item)), c.rev_statuses);
+  }
+  /* neither the refused project nor the refused process is kept */
+  tag_t project = NULLTAG;
+  EXPECT_EQ(PROJ_find("PRJ-1", &project), 0);
+  EXPECT_EQ(project, NULLTAG);
+  EXPECT_EQ(PROJ_find("PRJ-2", &project), 0);
+  EXPECT_NE(project, NULLTAG);
+  EXPECT_TRUE(qor_test::objects_named("Wing review", "Job").empty());
+}
