@@ -489,6 +489,23 @@ static bool update_assigns_project(int iUpdateItem, int iUpdateRev) {
 
 /* The item and revision in hand: copies, updates, id changes, workflow and
 ** the two rows. */
+/* The removal of what the failed line made (QOR_UPL_ITEMS_remove_made),
+** the record pidItem lasting to the line's end. While a mark of the
+** line's work is open the delete is only tried: one the store refuses is
+** left to the mark, which goes back with the failed line and then writes
+** its row, with no error of the refused delete. */
+static void remove_or_leave_to_mark(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
+  if (pMade->iCopyMode == 0 && QOR_UPL_line_mark_open()) {
+    sItemLogic.tRemovalTried = pMade->tItem != NULLTAG ? pMade->tItem : pMade->tRev;
+    if (QOR_UPL_ITEMS_try_remove_made(pidItem, pMade) == 0) return;
+    if (QOR_UPL_ITEMS_leave_made_to_found_work(pidItem, pMade)) {
+      sItemLogic.bMadeLeftToMark = true;
+      return;
+    }
+  }
+  QOR_UPL_ITEMS_remove_made(pidItem, pMade);
+}
+
 /* Whether the row being built has a status word or a note. */
 static bool row_has_words(void) {
   return qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_STATUS])[0] != '\0' ||
@@ -644,7 +661,7 @@ static int process_item_and_rev_steps(item_line_t *pil) {
         QOR_UPL_write_line();
         sItemLogic.bMadeLeftToMark = QOR_UPL_WF_process_made_since(&processCounts) &&
                                      QOR_UPL_ITEMS_leave_made_to_found_work(pidItem, &made);
-        if (!sItemLogic.bMadeLeftToMark) QOR_UPL_ITEMS_remove_made(pidItem, &made);
+        if (!sItemLogic.bMadeLeftToMark) remove_or_leave_to_mark(pidItem, &made);
         return sItemLogic.iLineErrorCount;
       }
     }
@@ -676,7 +693,8 @@ static void remove_made_of_failed_line(item_line_t *pil, QOR_UPL_item_data_t *pi
     qor_copy_text(pidItem->ItemID, QOR_UPL_ITEM_TEXT_SIZE, pidSource->ItemID);
     qor_copy_text(pidItem->RevID, QOR_UPL_ITEM_TEXT_SIZE, pidSource->RevID);
   }
-  QOR_UPL_ITEMS_remove_made(bInRecord ? pidItem : pidSource, pMade);
+  if (bInRecord) remove_or_leave_to_mark(pidItem, pMade);
+  else QOR_UPL_ITEMS_remove_made(pidSource, pMade);
 }
 
 /* The steps of the item and revision in hand; a line they fail takes away

@@ -586,10 +586,12 @@ void QOR_UPL_ITEMS_end_found_work(int bFailed) {
   const bool bProcessMade = QOR_UPL_WF_process_made_since(&sFoundWork.processCounts);
   QOR_UPL_item_data_t *pidMadeItem = sFoundWork.pidMadeItem;
   sFoundWork.pidMadeItem = nullptr;
-  /* an object the line made whose delete the store refused goes with it */
+  /* an object the line made whose delete the store refused, or that was
+  ** left to the mark, goes with it */
   const bool bMadeLeft = QOR_UPL_removals_refused_since(&sFoundWork.mark) > 0;
-  if (!QOR_UPL_end_line_work(&sFoundWork.mark, bFailed && (!changes.empty() || bProcessChanged ||
-                                                           bProcessMade || bMadeLeft))) {
+  if (!QOR_UPL_end_line_work(&sFoundWork.mark,
+                             bFailed && (!changes.empty() || bProcessChanged || bProcessMade ||
+                                         bMadeLeft || pidMadeItem != nullptr))) {
     /* a process left to the mark first: it holds what the line made */
     QOR_UPL_WF_take_back_left_items_process();
     if (pidMadeItem != nullptr) QOR_UPL_ITEMS_take_back_made(pidMadeItem, &sFoundWork.madeLeft);

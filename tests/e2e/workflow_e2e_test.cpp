@@ -860,9 +860,10 @@ TEST_F(WorkflowUpload, AHeldLineThatFailsAfterItsItemStepGivesThePendingProcessN
 
 /* An items line that updated the item it found and made a revision of it,
 ** whose process then cannot be made (its template is not there), goes back
-** whole also when the store refuses to delete that revision: the row that
-** said REMOVE Failed is followed by one saying OBJECT REMOVED, the revision
-** counts as not made and the store holds nothing of the line. */
+** whole also when the store refuses to delete that revision: the refused
+** delete is left to the line's mark, no error of the line, and one row
+** says REV REMOVED once the mark went back; the revision counts as not
+** made and the store holds nothing of the line. */
 TEST_F(WorkflowUpload, AnItemsLineWhoseRevisionCannotBeDeletedGoesBackWhole) {
   const std::string header = "!~ItemID~RevID~Name~WFProcessName\n";
   const std::string line = "P-3~B~newname~W-9\n";
@@ -870,11 +871,12 @@ TEST_F(WorkflowUpload, AnItemsLineWhoseRevisionCannotBeDeletedGoesBackWhole) {
                         line);
   ASSERT_EQ(run("-i=data.txt", "VELMORA_FAIL_CALL=POM_delete_instances"), 0) << out << err;
   EXPECT_TRUE(contains(out, "WF TEMPLATE NOT FOUND")) << out;
-  /* one refused delete: one word and one error, not one per way out */
-  EXPECT_EQ(count_of(out, "REMOVE Failed"), 1u) << out;
-  EXPECT_EQ(count_of(read("data.log"), "could not be removed again"), 1u)
+  /* one row for the revision, after the mark went back */
+  EXPECT_EQ(count_of(out, "REMOVE Failed"), 0u) << out;
+  EXPECT_EQ(count_of(read("data.log"), "could not be removed again"), 0u)
       << read("data.log");
-  EXPECT_EQ(row_line_numbers(out, "OBJECT REMOVED").size(), 1u) << out;
+  EXPECT_EQ(row_line_numbers(out, "OBJECT REMOVED").size(), 0u) << out;
+  EXPECT_EQ(row_line_numbers(out, "REV REMOVED").size(), 1u) << out;
   EXPECT_TRUE(contains(out, "Revs             CREATED          - Successfully: [0], \tFailed: [1]"))
       << out;
   EXPECT_TRUE(contains(out, "Items            UPDATED          - Successfully: [0], \tFailed: [1]"))
@@ -1134,23 +1136,29 @@ TEST_F(WorkflowUpload, ANewProcessTheStoreWillNotDeleteGoesWithTheLinesMark) {
 ** once with its own error and the store holds nothing it made. */
 TEST_F(WorkflowUpload, AnObjectTheStoreWillNotDeleteGoesWithTheLinesMark) {
   const struct {
-    const char *data, *line, *process, *name, *type, *label;
+    const char *mode, *data, *line, *process, *name, *type, *label;
     std::vector<std::string> removed_rows;
   } cases[] = {
-      {"!~WFProcessName~WFProcessTpl~CCName\n", "W-1~NoSuch~Hub-1\n", "W-1", "Hub-1", "CCObject",
-       "CC", {"CCObject Hub-1 CC REMOVED -"}},
-      {"CREATE ITEMS = ON\n!~WFProcessName~WFProcessTpl~ItemID~RevID\n", "W-2~NoSuch~N-2~A\n",
-       "W-2", "N-2", "Item", "Items", {"Item N-2 ITEM REMOVED -"}},
+      {"WORKFLOW", "!~WFProcessName~WFProcessTpl~CCName\n", "W-1~NoSuch~Hub-1\n", "W-1", "Hub-1",
+       "CCObject", "CC", {"CCObject Hub-1 CC REMOVED -"}},
+      {"WORKFLOW", "CREATE ITEMS = ON\n!~WFProcessName~WFProcessTpl~ItemID~RevID\n",
+       "W-2~NoSuch~N-2~A\n", "W-2", "N-2", "Item", "Items", {"Item N-2 ITEM REMOVED -"}},
+      /* the items code's process step, a mark of the line's work open */
+      {"ITEMS",
+       "CREATE ITEMS = ON\nUPDATE ITEMS = ON\n!~ItemID~RevID~WFProcessName~WFProcessTpl\n",
+       "N-7~A~W-7~NoSuch\n", "W-7", "N-7", "Item", "Items", {"Item N-7 ITEM REMOVED -"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     const std::string data = std::string(c.data) + c.line;
     write("data.txt", data);
-    ASSERT_EQ(run("-m=WORKFLOW -i=data.txt", "VELMORA_FAIL_CALL='POM_delete_instances#1'"), 0)
+    ASSERT_EQ(run(std::string("-m=") + c.mode + " -i=data.txt",
+                  "VELMORA_FAIL_CALL='POM_delete_instances#1'"),
+              0)
         << out << err;
     const std::string log = read("data.log");
     std::vector<std::string> broken =
-        line_accounting_faults("WORKFLOW", data, out, log, read("data.rep"), text_lines(c.line));
+        line_accounting_faults(c.mode, data, out, log, read("data.rep"), text_lines(c.line));
     EXPECT_TRUE(broken.empty()) << joined(broken) << out;
     std::vector<std::string> removed;
     for (const std::string &row : result_rows(out))
