@@ -18,6 +18,7 @@
 ** State written here: gIdfrLine, reset first for every data line; the
 ** cells of the last line that took its item or revision away, for the run.
 */
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -35,6 +36,7 @@
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "upload_identifiers.h"
+#include "upload_kivra.h"
 #include "upload_identifiers_internal.h"
 
 QOR_UPL_idfr_line_t gIdfrLine = {-1, 0, 0, 0};
@@ -256,11 +258,15 @@ static void end_identifier_work(idfr_work_t *pWork) {
   if (bUpdated) QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_LIST);
 }
 
-/* A BOM child's, a form's or a dataset's cells: nothing of this mode takes
-** them, so the line is refused in a row of its item before anything is
-** looked up. 1 then, else 0. */
+/* A BOM child's, a form's, a dataset's or a classification's cells
+** (IcsClassID, IcoID, IcoPUID): nothing of this mode takes them, so the
+** line is refused in a row of its item before anything is looked up. 1
+** then, else 0. */
 static int refuse_values_of_no_object(void) {
   std::vector<int> viGiven = QOR_UPL_FILES_child_form_and_dataset_columns_given();
+  for (int iPosition : {kivra_pos.IcsClassID, kivra_pos.IcoID, kivra_pos.IcoPUID})
+    if (iPosition > 0 && gaszFields[iPosition][0] != '\0') viGiven.push_back(iPosition);
+  std::sort(viGiven.begin(), viGiven.end());
   if (viGiven.empty()) return 0;
   QOR_UPL_clear_line();
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Item", QOR_UPL_STORE_REPLACE);

@@ -293,7 +293,8 @@ TEST_F(LinesNotDone, LineAfterARefusedIdIsNotTakenForItsRepeat) {
 }
 
 /* The identifiers, kivra and projects modes make no BOM child, form or
-** dataset: a line giving a value in such a column is refused before
+** dataset, and the identifiers and kivra modes none of each other's
+** objects: a line giving a value in such a column is refused before
 ** anything is looked up (NOTHING DONE, an error naming the column) and
 ** repeated, and makes nothing; the same line without the value is done. */
 TEST_F(LinesNotDone, ValuesOfObjectsTheModeDoesNotMakeRefuseTheLine) {
@@ -310,6 +311,11 @@ TEST_F(LinesNotDone, ValuesOfObjectsTheModeDoesNotMakeRefuseTheLine) {
        "!~ItemID~RevID~AlternateID~AlternateRevID~DsetName\n", "V-1~A~Y-1~01~", "V-1"},
       {"KIVRA", "CREATE ITEMS = ON\n", "!~ItemID~RevID~IcsClassID~IcsAttr:1000~FormName\n",
        "V-2~A~C100~M4~", "V-2"},
+      /* the other's columns: a classification's, an alternate identifier's */
+      {"IDENTIFIERS", "CREATE ITEMS = ON\nALTERNATE ID CONTEXT = ERP\n",
+       "!~ItemID~RevID~AlternateID~AlternateRevID~IcsClassID\n", "V-4~A~Y-4~01~", "V-4"},
+      {"KIVRA", "CREATE ITEMS = ON\n", "!~ItemID~RevID~IcsClassID~IcsAttr:1000~AlternateID\n",
+       "V-5~A~C100~M4~", "V-5"},
       {"PROJECTS", "CREATE ITEMS = ON\nCREATE PROJECTS = ON\n", "!~ProjID~ItemID~RevID~ChildID\n",
        "VP-1~V-3~A~", "V-3"},
   };
