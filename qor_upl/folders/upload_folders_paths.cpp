@@ -281,9 +281,21 @@ int QOR_UPL_FL_given_folder_column(void) {
   return iColumn > 0 && gaszFields[iColumn][0] != '\0' ? iColumn : 0;
 }
 
+/* Whether the folder type is one the store knows. A lookup made only to
+** check the line leaves an unknown one to the placing, which reports it in
+** its row once. */
+static bool folder_type_known(const char *pszFolderType) {
+  tag_t tType = NULLTAG;
+  int iStatus = QOR_CALL(VXTYPE_find_type(pszFolderType, "Folder", &tType));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  return tType != NULLTAG;
+}
+
 /* The folder a name or path denotes, looked up as the find-only action
-** looks: no level is made. NULLTAG when it is not there. */
+** looks: no level is made. NULLTAG when it is not there, or its type (the
+** line's) is unknown. */
 static tag_t find_named_folder(const char *pszFolder) {
+  if (!folder_type_known(QOR_UPL_FL_line_folder_type())) return NULLTAG;
   const int iAction = giFolderAction;
   giFolderAction = QOR_UPL_FOLDER_FIND;
   tag_t tFolder = NULLTAG;
@@ -390,15 +402,6 @@ void QOR_UPL_FL_refuse_values_of_found_folder(const char *pszFolder, const char 
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (FOLDER FOUND)", QOR_UPL_STORE_LIST);
 }
 
-/* Whether the folder type is one the store knows; the lookup of an unknown
-** one is left to the placing, which reports it in its row. */
-static bool folder_type_known(const char *pszFolderType) {
-  tag_t tType = NULLTAG;
-  int iStatus = QOR_CALL(VXTYPE_find_type(pszFolderType, "Folder", &tType));
-  if (iStatus != 0) EMH_clear_last_error(iStatus);
-  return tType != NULLTAG;
-}
-
 /* A new object goes into the line's folder; a folder that is there
 ** already (not made by this line) keeps its description, so a FolderDesc
 ** cell it does not hold is refused. The folder is looked up only when the
@@ -409,7 +412,7 @@ static bool refuse_description_of_found_folder(const char *pszFolder) {
   const char *pszFolderType = QOR_UPL_FL_line_folder_type();
   tag_t tFolder = NULLTAG;
   if (last_folder_is(pszFolder, pszFolderType)) tFolder = gtLastFolder;
-  else if (folder_type_known(pszFolderType)) tFolder = find_named_folder(pszFolder);
+  else tFolder = find_named_folder(pszFolder);
   if (tFolder == NULLTAG || QOR_UPL_FL_made_by_line(tFolder)) return false;
   const QOR_UPL_held_column_t aColumns[] = {
       {folder_pos.FolderDesc, AOM_ask_value_string, "object_desc"}};

@@ -511,6 +511,31 @@ TEST_F(FoldersUpload, FolderInsertRefusesValuesAFoundFolderDoesNotHold) {
   EXPECT_EQ(qor_test::text_value(folder_of("admin", "Left"), "object_desc"), "first");
 }
 
+/* FOLDER_INSERT into a folder of a type the store does not know: the
+** folder is looked up, and fails, once: one TYPE NOT FOUND row, one error,
+** one failed folder in the summary, the line repeated, nothing filed. */
+TEST_F(FoldersUpload, FolderInsertOfAnUnknownFolderTypeFailsOnce) {
+  write("items.txt", "!~ItemID~RevID\nP-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~Folder~FolderType~FolderDesc\n";
+  for (const char *line : {"P-1~Box~Nosuch~", "P-1~Box~Nosuch~d1"}) {
+    SCOPED_TRACE(line);
+    write("insert.txt", header + line + "\n");
+    ASSERT_EQ(run("-i=insert.txt -m=FOLDER_INSERT"), 0) << out << err;
+    EXPECT_EQ(qor_test::count_of(out, "TYPE NOT FOUND"), 1u) << out;
+    EXPECT_EQ(qor_test::count_of(read("insert.log"), "ZANOTYPE_find_type on FolderType failed!"),
+              1u)
+        << read("insert.log");
+    EXPECT_EQ(qor_test::summary_row(out, "Folders", "CREATED"),
+              "Folders CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    EXPECT_EQ(read("insert.rep"), header + line + "\n") << out;
+    EXPECT_TRUE(has(out, "Finished with [1] error(s)!")) << out;
+  }
+  read_store();
+  EXPECT_EQ(folder_of("admin", "Box"), NULLTAG);
+}
+
 /* A folder that already holds 10,000 entries: items filed into it go after
 ** the last entry, in the order of their lines, and an item already there
 ** is "Already" "INSERTED" as in a short folder. */
