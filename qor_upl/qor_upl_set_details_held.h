@@ -39,6 +39,12 @@ bool QOR_UPL_holds_column_date(tag_t tObject, const char *pszProperty, int iPosi
 /* Whether the release statuses are what a Status cell asks: none for
 ** "UNRELEASE", else one of that name. */
 bool QOR_UPL_holds_status(tag_t tObject, const char *pszCell);
+/* Whether one of the object's statuses carries the effectivity of the
+** line's EffStartDate and EffEndDate (else UnitStart and UnitEnd) cells,
+** with the EffID and EffEndItem the line gives: one range of an
+** effectivity the status lists, open upwards without an end cell. A cell
+** that is no date or unit is held by nothing. */
+bool QOR_UPL_holds_line_effectivity(tag_t tObject);
 /* Whether an object the session makes now shows the text for the
 ** property: its owner and last modifier are the session's user, its group
 ** the session's group (read as owning_user and owning_group read). Any

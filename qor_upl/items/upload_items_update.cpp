@@ -215,18 +215,39 @@ static bool release_date_not_held(tag_t tRev) {
   return !QOR_UPL_holds_column_date(tRev, "date_released", fld_pos.ReleaseDate);
 }
 
+/* The UPDATE STATUS words under which the status step of an object that
+** carries statuses writes the line's effectivity into one of them, or
+** takes them all off; under any other (OFF, ADD UNIQUE, a text of no
+** meaning) it may leave them as they are. */
+static const char *const sapszStatusWritingUpdates[] = {"ADD",       "LAST",      "REPLACE ALL",
+                                                        "BY NAME",   "UNRELEASE", "REMOVE"};
+
+/* Whether the revision's status step may have left its statuses as they
+** were: the mode's status steps get no name from the line, or UPDATE
+** STATUS is no word that writes them. */
+static bool status_step_may_leave_statuses(void) {
+  if (line_status_goes_to_no_step()) return true;
+  for (const char *pszWord : sapszStatusWritingUpdates)
+    if (gpszUpdateStatus != nullptr && std::strcmp(gpszUpdateStatus, pszWord) == 0) return false;
+  return true;
+}
+
 /* The effectivity cells the line gives (dates, units, id, end item) that
-** the revision, once its status step has run, cannot hold: they go onto
-** the status a release makes or rewrites, and the revision carries none.
-** The items mode's only, as the release date. */
+** the revision, once its status step has run, does not hold: they go onto
+** the status a release makes or rewrites, and the revision carries none,
+** or its step left its statuses as they were and none of them carries the
+** line's effectivity. The items mode's only, as the release date. */
 static std::vector<int> effectivity_cells_not_held(tag_t tRev) {
   std::vector<int> viGiven;
   if (geMode != QOR_UPL_MODE_ITEMS && !line_status_goes_to_no_step()) return viGiven;
   for (int iColumn : {fld_pos.EffStartDate, fld_pos.EffEndDate, fld_pos.UnitStart, fld_pos.UnitEnd,
                       fld_pos.EffID, fld_pos.EffEndItem})
     if (iColumn > 0 && gaszFields[iColumn][0] != '\0') viGiven.push_back(iColumn);
+  if (viGiven.empty()) return viGiven;
   /* the statuses "UNRELEASE" asks for: none */
-  if (!viGiven.empty() && !QOR_UPL_holds_status(tRev, "UNRELEASE")) viGiven.clear();
+  if (QOR_UPL_holds_status(tRev, "UNRELEASE")) return viGiven;
+  if (status_step_may_leave_statuses() && !QOR_UPL_holds_line_effectivity(tRev)) return viGiven;
+  viGiven.clear();
   return viGiven;
 }
 

@@ -5,6 +5,7 @@
 #include "qor_upl_set_details_held.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "qor_lib_strings.h"
@@ -16,6 +17,7 @@
 #include "velmora/emh.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
+#include "velmora/wsom.h"
 
 bool QOR_UPL_holds_text_as(QOR_UPL_ask_text_fn_t pfnAsk, tag_t tObject, const char *pszProperty,
                            const char *pszText) {
@@ -49,6 +51,122 @@ bool QOR_UPL_holds_status(tag_t tObject, const char *pszCell) {
   if (iStatus != 0) EMH_clear_last_error(iStatus);
   MEM_free(ptStatuses);
   return iStatus == 0 && (bUnrelease ? iCount == 0 : iCount > 0);
+}
+
+/* The cell at the position, "" when the header lacks the column. */
+static const char *effectivity_cell(int iPosition) {
+  return iPosition > 0 ? gaszFields[iPosition] : "";
+}
+
+static bool same_date(const date_t &dOne, const date_t &dOther) {
+  return dOne.year == dOther.year && dOne.month == dOther.month && dOne.day == dOther.day &&
+         dOne.hour == dOther.hour && dOne.minute == dOther.minute &&
+         dOne.second == dOther.second;
+}
+
+/* A unit cell read as the status step reads it: a whole number from 0. */
+static bool read_unit_cell(const char *pszCell, int *piUnit) {
+  char *pszEnd = nullptr;
+  long lUnit = std::strtol(pszCell, &pszEnd, 10);
+  if (pszEnd == pszCell || *pszEnd != '\0' || lUnit < 0 || lUnit > 2147483647L) return false;
+  *piUnit = static_cast<int>(lUnit);
+  return true;
+}
+
+/* The attribute id of an effectivity's attribute. */
+static tag_t effectivity_attr(const char *pszName) {
+  tag_t tAttr = NULLTAG;
+  int iStatus = QOR_CALL(POM_attr_id_of_attr(pszName, "Effectivity", &tAttr));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  return tAttr;
+}
+
+/* Whether the effectivity has the id and the end item the line gives. */
+static bool effectivity_has_line_names(tag_t tEff) {
+  const char *pszId = effectivity_cell(fld_pos.EffID);
+  if (pszId[0] != '\0' && !QOR_UPL_holds_text_as(AOM_ask_value_string, tEff, "effectivity_id",
+                                                  pszId))
+    return false;
+  const char *pszEndItem = effectivity_cell(fld_pos.EffEndItem);
+  if (pszEndItem[0] == '\0') return true;
+  tag_t tEndItem = NULLTAG;
+  int iStatus = QOR_CALL(AOM_ask_value_tag(tEff, "end_item", &tEndItem));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  return iStatus == 0 && tEndItem != NULLTAG &&
+         QOR_UPL_holds_text_as(AOM_ask_value_string, tEndItem, "item_id", pszEndItem);
+}
+
+/* Whether the effectivity lists the line's range: a start and, with an end
+** cell, that end closed, else open upwards. No start cell: no range asked. */
+static bool effectivity_has_line_range(tag_t tEff) {
+  const bool bDates = effectivity_cell(fld_pos.EffStartDate)[0] != '\0';
+  const bool bUnits = !bDates && effectivity_cell(fld_pos.UnitStart)[0] != '\0';
+  if (!bDates && !bUnits) return true;
+  const int iEndColumn = bDates ? fld_pos.EffEndDate : fld_pos.UnitEnd;
+  const bool bOpen = effectivity_cell(iEndColumn)[0] == '\0';
+  date_t adLine[2] = {};
+  int aiLine[2] = {0, 0};
+  if (bDates && (read_date_field(fld_pos.EffStartDate, &adLine[0]) != 0 ||
+                 (!bOpen && read_date_field(iEndColumn, &adLine[1]) != 0)))
+    return false;
+  if (bUnits && (!read_unit_cell(effectivity_cell(fld_pos.UnitStart), &aiLine[0]) ||
+                 (!bOpen && !read_unit_cell(effectivity_cell(iEndColumn), &aiLine[1]))))
+    return false;
+  int iKind = 0;
+  if (QOR_CALL(AOM_ask_value_int(tEff, "range_kind", &iKind)) != 0 || iKind != (bDates ? 2 : 1))
+    return false;
+  tag_t tValues = effectivity_attr(bDates ? "date_values" : "unit_values");
+  tag_t tOpenEnds = effectivity_attr("open_ends");
+  int iCount = 0;
+  if (QOR_CALL(POM_length_of_attr(tEff, tOpenEnds, &iCount)) != 0 || iCount == 0) return false;
+  char **ppszOpen = nullptr;
+  int *piUnits = nullptr;
+  date_t *pdDates = nullptr;
+  logical *plNull = nullptr, *plEmpty = nullptr, *plNull2 = nullptr, *plEmpty2 = nullptr;
+  int iStatus = QOR_CALL(POM_ask_attr_strings(tEff, tOpenEnds, 0, iCount, &ppszOpen, &plNull,
+                                              &plEmpty));
+  if (iStatus == 0)
+    iStatus = bDates ? QOR_CALL(POM_ask_attr_dates(tEff, tValues, 0, 2 * iCount, &pdDates,
+                                                   &plNull2, &plEmpty2))
+                     : QOR_CALL(POM_ask_attr_ints(tEff, tValues, 0, 2 * iCount, &piUnits,
+                                                  &plNull2, &plEmpty2));
+  bool bHeld = false;
+  for (int i = 0; iStatus == 0 && i < iCount && !bHeld; i++) {
+    const char *pszOpen = qor_text_or_empty(ppszOpen[i]);
+    bool bStart = bDates ? same_date(pdDates[2 * i], adLine[0]) : piUnits[2 * i] == aiLine[0];
+    bool bEnd = bOpen ? std::strcmp(pszOpen, "UP") == 0
+                      : pszOpen[0] == '\0' && (bDates ? same_date(pdDates[2 * i + 1], adLine[1])
+                                                       : piUnits[2 * i + 1] == aiLine[1]);
+    bHeld = bStart && bEnd;
+  }
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  if (ppszOpen != nullptr)
+    for (int i = 0; i < iCount; i++) MEM_free(ppszOpen[i]);
+  for (void *pMemory : {static_cast<void *>(ppszOpen), static_cast<void *>(piUnits),
+                        static_cast<void *>(pdDates), static_cast<void *>(plNull),
+                        static_cast<void *>(plEmpty), static_cast<void *>(plNull2),
+                        static_cast<void *>(plEmpty2)})
+    MEM_free(pMemory);
+  return bHeld;
+}
+
+bool QOR_UPL_holds_line_effectivity(tag_t tObject) {
+  int iStatuses = 0;
+  tag_t *ptStatuses = nullptr;
+  int iStatus = QOR_STATUS_get_object_status(tObject, &iStatuses, &ptStatuses);
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  bool bHeld = false;
+  for (int i = 0; iStatus == 0 && i < iStatuses && !bHeld; i++) {
+    int iEffs = 0;
+    tag_t *ptEffs = nullptr;
+    int iEffStatus = QOR_CALL(WSOM_status_ask_effectivities(ptStatuses[i], &iEffs, &ptEffs));
+    if (iEffStatus != 0) EMH_clear_last_error(iEffStatus);
+    for (int j = 0; iEffStatus == 0 && j < iEffs && !bHeld; j++)
+      bHeld = effectivity_has_line_range(ptEffs[j]) && effectivity_has_line_names(ptEffs[j]);
+    MEM_free(ptEffs);
+  }
+  MEM_free(ptStatuses);
+  return bHeld;
 }
 
 bool QOR_UPL_new_object_holds_text(const char *pszProperty, const char *pszText) {

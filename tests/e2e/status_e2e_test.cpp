@@ -552,3 +552,50 @@ TEST_F(StatusUpload, AStatusNoStepOfTheModeGivesIsAnErrorOfItsLine) {
   EXPECT_NE(project, NULLTAG);
   EXPECT_TRUE(qor_test::objects_named("Wing review", "Job").empty());
 }
+
+/* With UPDATE STATUS = OFF the status step leaves the statuses of a
+** released revision as they are, so an effectivity that none of them
+** carries is taken by no step: the line is an error naming the columns,
+** repeated, and its other change goes back. An effectivity a status of the
+** revision carries already (the same dates, or the same units) asks for
+** nothing, and the line is done. */
+TEST_F(StatusUpload, AnEffectivityTheStatusesLeftAsTheyAreDoNotCarryIsAnErrorOfItsLine) {
+  const std::string header = "!~ItemID~RevID~Name~Status~EffStartDate~UnitStart~UnitEnd\n";
+  write("seed.txt", "DATE FORMAT = %Y-%m-%d\n" + header +
+                        "EF-4~A~n~Released~~~\nEF-5~A~n~Released~2024-01-01~~\n"
+                        "EF-6~A~n~Released~~5~9\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  const struct {
+    const char *line, *item, *columns; /* columns: "" when the line is done */
+  } cases[] = {
+      {"EF-4~A~changed~Released~2024-01-01~~", "EF-4", "EffStartDate"},
+      {"EF-5~A~changed~Released~2024-02-01~~", "EF-5", "EffStartDate"},
+      {"EF-6~A~changed~Released~~5~8", "EF-6", "UnitStart, UnitEnd"},
+      {"EF-5~A~changed~Released~2024-01-01~~", "EF-5", ""},
+      {"EF-6~A~changed~Released~~5~9", "EF-6", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("data.txt", "UPDATE STATUS = OFF\nDATE FORMAT = %Y-%m-%d\n" + header + c.line + "\n");
+    ITK_exit_module(TRUE);
+    ASSERT_EQ(run("-i=data.txt -m=UPDATE_FULL"), 0) << out << err;
+    const bool refused = *c.columns != '\0';
+    if (refused) {
+      expect_values_refused("data", {"VALUES IGNORED (NOT RELEASED)"},
+                            {"The revision [" + std::string(c.item) +
+                             " / A] is not released by the line: the values of " + c.columns +
+                             " are ignored!"},
+                            header + c.line + "\n");
+    } else {
+      expect_data_done();
+    }
+    read_store();
+    EXPECT_EQ(statuses(rev(c.item)), "Released");
+    EXPECT_EQ(qor_test::text_value(item(c.item), "object_name"), refused ? "n" : "changed");
+    /* put the name back for the next line of the same item */
+    ITK_exit_module(TRUE);
+    write("back.txt", "!~ItemID~RevID~Name\n" + std::string(c.item) + "~A~n\n");
+    ASSERT_EQ(run("-i=back.txt -m=UPDATE_FULL"), 0) << out << err;
+  }
+}
