@@ -202,6 +202,9 @@ static void unload_parent_loaded_by_step(tag_t tParent, logical lWasLoaded) {
 ** that one: the record forgets it, as it is deleted. */
 static void forget_class_relation(tag_t tRelation);
 
+/* Whether the relation is the one the relation class's record holds. */
+static bool held_by_class_record(tag_t tRelation);
+
 /* A relation the paste made and whose colon fields could not be set is
 ** deleted again, so that the line fed back makes it whole: the row so far
 ** is written, and a row of its own names the child and the relation with
@@ -251,9 +254,10 @@ int QOR_UPL_REL_paste_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, ch
     iResult = -1;
   }
   /* Nobody uses the relation after this: unloading it keeps a long run's
-  ** memory flat. One made through the relation class's own record stays
-  ** with that record, which unloads it itself. */
-  if (eOutcome != LINK_FAILED && tRelation != NULLTAG && !giRelOrvenOverride)
+  ** memory flat, whether it was found or made. The one the relation
+  ** class's own record holds (made last through it) stays with that
+  ** record, which unloads it itself. */
+  if (eOutcome != LINK_FAILED && tRelation != NULLTAG && !held_by_class_record(tRelation))
     QOR_UPL_unload_object(tRelation);
   unload_parent_loaded_by_step(tParent, lParentWasLoaded);
   QOR_TRACE_LEAVE();
@@ -460,9 +464,12 @@ static void prepare_relation_class(tag_t tRelType) {
   srcRelClass.tPrevRelType = tRelType;
 }
 
+static bool held_by_class_record(tag_t tRelation) {
+  return tRelation != NULLTAG && srcRelClass.pomClassData.pomPomObjectData.tObject == tRelation;
+}
+
 static void forget_class_relation(tag_t tRelation) {
-  QOR_POM_object_data_t *pod = &srcRelClass.pomClassData.pomPomObjectData;
-  if (tRelation != NULLTAG && pod->tObject == tRelation) pod->tObject = NULLTAG;
+  if (held_by_class_record(tRelation)) srcRelClass.pomClassData.pomPomObjectData.tObject = NULLTAG;
 }
 
 int QOR_UPL_REL_create_grm_with_pom(tag_t tParent, tag_t tChild, tag_t tRelType,

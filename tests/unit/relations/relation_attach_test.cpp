@@ -290,6 +290,27 @@ TEST_F(RelationClass, ANewTypeUnloadsThePreviousRelation) {
   EXPECT_EQ(qor_test::text_value(again, "approver"), "carol");
 }
 
+/* A paste that finds its relation there already leaves it unloaded, as a
+** relation made in the standard class: a long run of lines over existing
+** relations keeps no copy of each. The one the class's record holds
+** stays loaded until the next type unloads it. */
+TEST_F(RelationClass, AFoundRelationIsNotLeftLoaded) {
+  tag_t standard = paste(first, spec);
+  ASSERT_EQ(POM_load_instances_any_class(1, &standard, 0), 0);
+  ASSERT_TRUE(loaded(standard));
+  char text[QOR_UPL_REL_STATUS_TEXT_SIZE] = "";
+  data_line(11);
+  ASSERT_EQ(QOR_UPL_REL_paste_grm_object(alices.rev, first, spec, text), 0) << errors();
+  EXPECT_FALSE(loaded(standard));
+
+  relation_column_on_class();
+  tag_t held = paste(second, approval);
+  ASSERT_EQ(QOR_UPL_REL_paste_grm_object(alices.rev, second, approval, text), 0) << errors();
+  EXPECT_TRUE(loaded(held));
+  paste(second, spec);
+  EXPECT_FALSE(loaded(held));
+}
+
 }  // namespace
 
 namespace {
