@@ -254,15 +254,18 @@ static std::vector<int> effectivity_cells_not_held(tag_t tRev) {
 /* The line's Status, ReleaseDate and effectivity cells that the revision's
 ** status step (its result iClosing, not a failure) took no way: a Status
 ** when the step answered "nothing asked" (UNRELEASE while UNRELEASE REVS is
-** off), unless the item's status step took it or the revision already
-** holds it; a ReleaseDate the revision does not hold; effectivities beside
-** a revision without statuses. The line is an error naming them. */
+** off) or may have left the statuses as they were, unless the item's status
+** step took it or the revision already holds it (in the modes whose steps
+** get no status name the item takes none either); a ReleaseDate the
+** revision does not hold; effectivities that no status of the revision
+** carries. The line is an error naming them. */
 static void status_cells_not_taken(const QOR_UPL_item_data_t *pidItem, tag_t tRev, int iClosing,
                                    int *piCollected) {
   const bool bUnreleaseOff = iClosing == -1;
-  bool bStatus = (bUnreleaseOff || line_status_goes_to_no_step()) && fld_pos.Status > 0 &&
+  const bool bNoStep = line_status_goes_to_no_step();
+  bool bStatus = (bUnreleaseOff || status_step_may_leave_statuses()) && fld_pos.Status > 0 &&
                  gaszFields[fld_pos.Status][0] != '\0' &&
-                 !QOR_UPL_ITEMS_item_takes_status_cell() &&
+                 (bNoStep || !QOR_UPL_ITEMS_item_takes_status_cell()) &&
                  !QOR_UPL_holds_status(tRev, gaszFields[fld_pos.Status]);
   bool bDate = release_date_not_held(tRev);
   std::vector<int> viEffectivities = effectivity_cells_not_held(tRev);

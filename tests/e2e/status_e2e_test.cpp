@@ -510,7 +510,7 @@ TEST_F(StatusUpload, ReleaseDetailsOfAProjectsLineWithoutItemAreRefused) {
 ** line made goes again; the revision keeps its statuses. A revision that
 ** carries the status already asks for nothing, and the line is done. */
 TEST_F(StatusUpload, AStatusNoStepOfTheModeGivesIsAnErrorOfItsLine) {
-  write("seed.txt", "!~ItemID~RevID~Status\nPS-1~A~\nPS-2~A~Released\nPS-3~A~\n");
+  write("seed.txt", "!~ItemID~RevID~Status\nPS-1~A~\nPS-2~A~Released\nPS-3~A~\nPS-4~A~\n");
   ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
   ASSERT_EQ(read("seed.rep"), "") << out;
   const struct {
@@ -524,6 +524,10 @@ TEST_F(StatusUpload, AStatusNoStepOfTheModeGivesIsAnErrorOfItsLine) {
        "PRJ-2~Tail~PS-2~A~Released", "PS-2", "", false, "Released"},
       {"WORKFLOW", "!~WFProcessName~WFProcessTpl~ItemID~RevID~Status\n",
        "Wing review~BasicReview~PS-3~A~Released", "PS-3", "WF PROCESS", true, ""},
+      /* RELEASE ITEM does not make the item take it either */
+      {"PROJECTS",
+       "RELEASE ITEM = ON\nCREATE PROJECTS = ON\n!~ProjID~ProjName~ItemID~RevID~Status\n",
+       "PRJ-3~Nose~PS-4~A~Released", "PS-4", "PROJ REMOVED", true, ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
@@ -551,6 +555,43 @@ TEST_F(StatusUpload, AStatusNoStepOfTheModeGivesIsAnErrorOfItsLine) {
   EXPECT_EQ(PROJ_find("PRJ-2", &project), 0);
   EXPECT_NE(project, NULLTAG);
   EXPECT_TRUE(qor_test::objects_named("Wing review", "Job").empty());
+  EXPECT_EQ(statuses(item("PS-4")), "");
+}
+
+/* With UPDATE STATUS = OFF the status step leaves the statuses of a
+** released revision as they are: a Status none of them has is taken by no
+** step, and the line is an error naming the column, repeated, its other
+** change going back; the status the revision has already asks for
+** nothing. */
+TEST_F(StatusUpload, AStatusTheStatusesLeftAsTheyAreDoNotHaveIsAnErrorOfItsLine) {
+  const std::string header = "!~ItemID~RevID~Name~Status\n";
+  write("seed.txt", header + "SO-1~A~n~Released\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  const struct {
+    const char *line;
+    bool refused;
+  } cases[] = {
+      {"SO-1~A~changed~Approved", true},
+      {"SO-1~A~changed~Released", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("data.txt", "UPDATE STATUS = OFF\n" + header + c.line + "\n");
+    ITK_exit_module(TRUE);
+    ASSERT_EQ(run("-i=data.txt -m=UPDATE_FULL"), 0) << out << err;
+    if (c.refused) {
+      expect_values_refused("data", {"VALUES IGNORED (NOT RELEASED)"},
+                            {"The revision [SO-1 / A] is not released by the line: the values of "
+                             "Status are ignored!"},
+                            header + c.line + "\n");
+    } else {
+      expect_data_done();
+    }
+    read_store();
+    EXPECT_EQ(statuses(rev("SO-1")), "Released");
+    EXPECT_EQ(qor_test::text_value(item("SO-1"), "object_name"), c.refused ? "n" : "changed");
+  }
 }
 
 /* With UPDATE STATUS = OFF the status step leaves the statuses of a
