@@ -31,6 +31,7 @@
 #include "relations/upload_relations_engine.h"
 #include "upload_identifiers.h"
 #include "upload_kivra.h"
+#include "upload_other_columns.h"
 #include "velmora/vxtype.h"
 
 /* The preference's text, kept while the run lasts. */
@@ -308,28 +309,14 @@ static int take_form_parent(QOR_UPL_form_data_t *pformData) {
   return -1;
 }
 
-/* The columns of another mode's object (a BOM line's child; an alternate
-** identifier; a classification; and a dataset's,
-** QOR_UPL_FILES_add_dataset_columns_given): the forms modes' lines make,
-** update and attach forms only, so no step of theirs reads them. */
-static const int *const sapiOtherModesColumns[] = {
-    &fld_pos.ChildID,
-    /* an alternate identifier and its revision */
-    &idfr_pos.AlternateID, &idfr_pos.AlternateRevID, &idfr_pos.AlternateIDContext,
-    &idfr_pos.AltIDName, &idfr_pos.AltIDDesc, &idfr_pos.AltRevIDName, &idfr_pos.AltRevIDDesc,
-    &idfr_pos.AltIDOwner, &idfr_pos.AltIDGroup, &idfr_pos.AltIDType,
-    /* a classification object */
-    &kivra_pos.IcsClassID, &kivra_pos.IcoID, &kivra_pos.IcoPUID};
-
-/* A line that gives values in those columns is refused before its parent
-** or form is looked up, in a row of its own naming them (NOTHING DONE):
-** they would be ignored. 1 then, else 0. */
+/* A line that gives values in the columns of another mode's object (a BOM
+** line, a manufacturing object, a dataset, an alternate identifier, a
+** classification): the forms modes' lines make, update and attach forms
+** only, so no step of theirs reads them. The line is refused before its
+** parent or form is looked up, in a row of its own naming them (NOTHING
+** DONE). 1 then, else 0. */
 static int refuse_values_of_other_modes(const QOR_UPL_form_data_t *pformData) {
-  std::vector<int> viGiven;
-  for (const int *piColumn : sapiOtherModesColumns)
-    if (*piColumn > 0 && gaszFields[*piColumn][0] != '\0') viGiven.push_back(*piColumn);
-  QOR_UPL_FILES_add_dataset_columns_given(&viGiven);
-  std::sort(viGiven.begin(), viGiven.end());
+  std::vector<int> viGiven = QOR_UPL_other_modes_columns_given("FORMS");
   if (viGiven.empty()) return 0;
   store_form_heading(pformData);
   return QOR_UPL_refuse_line_of_values_of_no_object(std::move(viGiven));

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "identifiers/upload_identifiers_internal.h"
 #include "qor_trace.h"
@@ -21,6 +22,14 @@
 #include "velmora/vxtype.h"
 
 QOR_UPL_idfr_pos_t idfr_pos;
+
+void QOR_UPL_IDFR_add_identifier_columns_given(std::vector<int> *pviGiven) {
+  for (int iPosition : {idfr_pos.AlternateID, idfr_pos.AlternateRevID, idfr_pos.AlternateIDContext,
+                        idfr_pos.AltIDName, idfr_pos.AltIDDesc, idfr_pos.AltRevIDName,
+                        idfr_pos.AltRevIDDesc, idfr_pos.AltIDOwner, idfr_pos.AltIDGroup,
+                        idfr_pos.AltIDType})
+    if (iPosition > 0 && gaszFields[iPosition][0] != '\0') pviGiven->push_back(iPosition);
+}
 
 char *gpszAltIDContext = nullptr;
 int giAltIDContextSet = 0;

@@ -21,6 +21,8 @@
 #ifndef UPLOAD_IDENTIFIERS_H
 #define UPLOAD_IDENTIFIERS_H
 
+#include <vector>
+
 /* The identifier columns of the header (0: no such column). */
 typedef struct QOR_UPL_idfr_pos_s {
   int AlternateID;
@@ -47,6 +49,11 @@ extern int giUpdateIdfrRevs;        /* UPDATE IDFR REVS */
 extern char *gpszAltIDType;         /* IDENTIFIER TYPE, "Identifier" */
 extern int giReleaseIdentifiers;    /* RELEASE IDENTIFIERS */
 extern int giReleaseIdentifierRevs; /* RELEASE IDENTIFIER REVS */
+
+/* Appends to *pviGiven the positions of the alternate identifier's and its
+** revision's columns (AlternateID to AltIDType) whose cell the line gives:
+** a mode whose lines make no identifier takes none of them. */
+void QOR_UPL_IDFR_add_identifier_columns_given(std::vector<int> *pviGiven);
 
 /* ---- module callbacks ---- */
 int init_identifiers(void);

@@ -41,6 +41,7 @@
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_status_functions.h"
 #include "qor_upl_summary.h"
+#include "upload_other_columns.h"
 #include "velmora/item.h"
 #include "velmora/mem.h"
 #include "velmora/wsom.h"
@@ -582,73 +583,17 @@ static void refuse_status_too_long(const QOR_UPL_create_options_t *pco) {
   QOR_UPL_write_line();
 }
 
-/* The columns of another mode's object (a BOM line's child, occurrence,
-** substitutes, alternates, links, absolute occurrences, change and variant
-** options; a manufacturing object; a form; and a dataset's, its file's
-** and references', QOR_UPL_FILES_add_dataset_columns_given): the items
-** mode's lines make
-** and update items and revisions only, so no step of theirs reads them.
-** The columns a BOM mode shares with the items mode (Folder,
-** Status, ReleaseDate, the effectivities, the check-out, the id mapping)
-** are the items mode's own. */
-static const int *const sapiOtherModesColumns[] = {
-    /* a BOM line */
-    &fld_pos.ChildID, &fld_pos.ChildRev, &fld_pos.Qty, &fld_pos.SeqNo, &fld_pos.OccQty,
-    &fld_pos.OccType, &fld_pos.Alternates, &fld_pos.AlternateRevIDs, &fld_pos.SubstChildID,
-    &fld_pos.SubstChildRev, &fld_pos.Predecessor, &fld_pos.PredSeqNo, &fld_pos.AbsOccID,
-    &fld_pos.ContextItemID, &fld_pos.ContextItemRevID, &fld_pos.ContextAbsOccID,
-    &fld_pos.ContextParentAbsOccID, &fld_pos.TargetParentID, &fld_pos.TargetParentRev,
-    &fld_pos.TargetChildID, &fld_pos.PublishLinkType, &fld_pos.PublishLinkName,
-    /* its change */
-    &fld_pos.ECID, &fld_pos.ECRev, &fld_pos.ECName, &fld_pos.ECDesc, &fld_pos.ECType,
-    /* legacy and modular variant options and rules */
-    &fld_pos.LVarOptName, &fld_pos.LVarOptDesc, &fld_pos.LVarOptVal, &fld_pos.LVarOptDefVal,
-    &fld_pos.LVarOptSetIfVal, &fld_pos.LVarOptSetIfCond, &fld_pos.LVarOptErrorIfMsg,
-    &fld_pos.LVarOptErrorIfCond, &fld_pos.LVarOptCondition, &fld_pos.LVarOptAction,
-    &fld_pos.LVarOptValAction, &fld_pos.LVarRuleName, &fld_pos.LVarRuleDesc,
-    &fld_pos.LVarRuleOptSet, &fld_pos.MVarOptName, &fld_pos.MVarOptDesc, &fld_pos.MVarOptVis,
-    &fld_pos.MVarOptValType, &fld_pos.MVarOptVal, &fld_pos.MVarOptDefVal, &fld_pos.MVarOptCond,
-    &fld_pos.MVarOptAction,
-    /* the manufacturing mode's processes, operations, activities, work
-    ** areas, targets and collaboration and structure contexts */
-    &mfg_pos.ProcID, &mfg_pos.ProcRevID, &mfg_pos.ProcType, &mfg_pos.ProcName, &mfg_pos.ProcDesc,
-    &mfg_pos.OpID, &mfg_pos.OpRevID, &mfg_pos.OpType, &mfg_pos.OpName, &mfg_pos.OpDesc,
-    &mfg_pos.ActName, &mfg_pos.ActDesc, &mfg_pos.ActType, &mfg_pos.ActTime, &mfg_pos.ActPreds,
-    &mfg_pos.WorkID, &mfg_pos.WorkRevID, &mfg_pos.WorkType, &mfg_pos.WorkName, &mfg_pos.WorkDesc,
-    &mfg_pos.ProductTargetID, &mfg_pos.ProductTargetRevID, &mfg_pos.PlantTargetID,
-    &mfg_pos.PlantTargetRevID, &mfg_pos.TargetChildID, &mfg_pos.TargetChildRev,
-    &mfg_pos.TargetChildSeqNo, &mfg_pos.TargetChildAbsOccID, &mfg_pos.ProcChildID,
-    &mfg_pos.ProcChildRev, &mfg_pos.CCName, &mfg_pos.NewCCName, &mfg_pos.CCType, &mfg_pos.CCDesc,
-    &mfg_pos.CCOwner, &mfg_pos.CCGroup, &mfg_pos.CCStatus, &mfg_pos.CCCfgContext,
-    &mfg_pos.CCRevRule, &mfg_pos.CCSOSName, &mfg_pos.CCSOSDesc, &mfg_pos.CCSOSOptSet,
-    &mfg_pos.SCName, &mfg_pos.NewSCName, &mfg_pos.SCType, &mfg_pos.SCDesc, &mfg_pos.SCOwner,
-    &mfg_pos.SCGroup, &mfg_pos.SCStatus, &mfg_pos.SCCfgContext, &mfg_pos.SCRevRule,
-    &mfg_pos.SCSOSName, &mfg_pos.SCSOSDesc, &mfg_pos.SCSOSOptSet, &mfg_pos.CfgContextType,
-    &mfg_pos.SCAttObjClass, &mfg_pos.SCAttObjType, &mfg_pos.LgAssignName, &mfg_pos.LgAssignDesc,
-    &mfg_pos.LgAssignType, &mfg_pos.LgAssignUsage, &mfg_pos.LgAssignPosition,
-    /* a form */
-    &form_pos.FormName, &form_pos.FormDesc, &form_pos.FormType, &form_pos.FormOwner,
-    &form_pos.FormGroup, &form_pos.FormCrtDate, &form_pos.FormModDate, &form_pos.FormModBy,
-    &form_pos.FormStatus};
-
-/* A line that gives values in those columns is refused before its item is
-** looked up, in a row of its own naming them: they would be ignored. Its
-** ids are not kept as the previous line's. 1 then, else 0. */
+/* A line that gives values in the columns of another mode's object (a BOM
+** line, a manufacturing object, a form, a dataset): the items mode's lines
+** make and update items and revisions only, so no step of theirs reads
+** them. The line is refused before its item is looked up, in a row of its
+** own naming them. Its ids are not kept as the previous line's. 1 then,
+** else 0. */
 static int refuse_values_of_other_modes(const QOR_UPL_create_options_t *pco) {
-  std::vector<int> viGiven;
-  for (const int *piColumn : sapiOtherModesColumns)
-    if (*piColumn > 0 && gaszFields[*piColumn][0] != '\0') viGiven.push_back(*piColumn);
-  /* a BOM line's occurrence notes */
-  for (int i = 0; i < giOccNotesAttCount; i++)
-    if (gaOccNotesAtt[i].pos > 0 && gaszFields[gaOccNotesAtt[i].pos][0] != '\0')
-      viGiven.push_back(gaOccNotesAtt[i].pos);
-  QOR_UPL_FILES_add_dataset_columns_given(&viGiven);
-  std::sort(viGiven.begin(), viGiven.end());
+  std::vector<int> viGiven = QOR_UPL_other_modes_columns_given("ITEMS");
   if (viGiven.empty()) return 0;
   store_refused_line_row(pco, "NOTHING DONE");
-  QOR_UPL_refuse_values_of_no_object(std::move(viGiven));
-  QOR_UPL_write_line();
-  return 1;
+  return QOR_UPL_refuse_line_of_values_of_no_object(std::move(viGiven));
 }
 
 /* Revision values on a line whose item was found or made but that asks for

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -21,6 +22,11 @@
 #include "velmora/mem.h"
 
 QOR_UPL_kivra_pos_t kivra_pos;
+
+void QOR_UPL_KIVRA_add_classification_columns_given(std::vector<int> *pviGiven) {
+  for (int iPosition : {kivra_pos.IcsClassID, kivra_pos.IcoID, kivra_pos.IcoPUID})
+    if (iPosition > 0 && gaszFields[iPosition][0] != '\0') pviGiven->push_back(iPosition);
+}
 
 int giKivraCreateICO = 1;
 int giKivraUpdateICO = 1;

@@ -20,6 +20,8 @@
 #ifndef UPLOAD_KIVRA_H
 #define UPLOAD_KIVRA_H
 
+#include <vector>
+
 /* Most characters of a classification attribute id: a longer one in the
 ** header stops the run. */
 #define QOR_UPL_KIVRA_ATTR_ID_MAX 32
@@ -60,6 +62,11 @@ extern int *gpiKivraAttrPositions;
 extern char **gppszKivraAttrValues;
 
 /* ---- module callbacks ---- */
+/* Appends to *pviGiven the positions of the classification columns
+** (IcsClassID, IcoID, IcoPUID) whose cell the line gives: a mode whose
+** lines classify nothing takes none of them. */
+void QOR_UPL_KIVRA_add_classification_columns_given(std::vector<int> *pviGiven);
+
 int init_kivra(void);
 int check_args_kivra(void);
 int kivra_read_preferences(void);

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "files/upload_files_engine.h"
+#include "upload_other_columns.h"
 #include "folders/upload_folders_engine.h"
 #include "items/upload_items_engine.h"
 #include "projects/upload_projects_internal.h"
@@ -426,10 +426,10 @@ int create_projects(void) {
     QOR_TRACE_LEAVE("create_projects( value too long )");
     return 0;
   }
-  /* a BOM child's, a form's or a dataset's cells: nothing of this mode
-  ** takes them */
-  if (QOR_UPL_refuse_line_of_values_of_no_object(
-          QOR_UPL_FILES_child_form_and_dataset_columns_given()) != 0) {
+  /* a BOM line's, a manufacturing object's, a form's or a dataset's
+  ** cells: nothing of this mode takes them */
+  if (QOR_UPL_refuse_line_of_values_of_no_object(QOR_UPL_other_modes_columns_given("PROJECTS")) !=
+      0) {
     QOR_TRACE_LEAVE("create_projects( values of no object )");
     return 0;
   }

@@ -32,6 +32,7 @@
 ** option it found and changed before its rule failed.
 */
 #include <cstdio>
+#include <vector>
 
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -44,6 +45,38 @@
 #include "velmora/bom.h"
 #include "velmora/emh.h"
 #include "workflow/upload_workflow_engine.h"
+
+/* The columns of a BOM line: its child, occurrence, substitutes,
+** alternates, predecessors, links and absolute occurrences, its change and
+** the legacy and modular variant options and rules. The columns the BOM
+** modes share with the items mode (Folder, Status, ReleaseDate, the
+** effectivities, the check-out, the id mapping) are not among them. */
+static const int *const sapiBomLineColumns[] = {
+    &fld_pos.ChildID, &fld_pos.ChildRev, &fld_pos.Qty, &fld_pos.SeqNo, &fld_pos.OccQty,
+    &fld_pos.OccType, &fld_pos.Alternates, &fld_pos.AlternateRevIDs, &fld_pos.SubstChildID,
+    &fld_pos.SubstChildRev, &fld_pos.Predecessor, &fld_pos.PredSeqNo, &fld_pos.AbsOccID,
+    &fld_pos.ContextItemID, &fld_pos.ContextItemRevID, &fld_pos.ContextAbsOccID,
+    &fld_pos.ContextParentAbsOccID, &fld_pos.TargetParentID, &fld_pos.TargetParentRev,
+    &fld_pos.TargetChildID, &fld_pos.PublishLinkType, &fld_pos.PublishLinkName,
+    /* its change */
+    &fld_pos.ECID, &fld_pos.ECRev, &fld_pos.ECName, &fld_pos.ECDesc, &fld_pos.ECType,
+    /* legacy and modular variant options and rules */
+    &fld_pos.LVarOptName, &fld_pos.LVarOptDesc, &fld_pos.LVarOptVal, &fld_pos.LVarOptDefVal,
+    &fld_pos.LVarOptSetIfVal, &fld_pos.LVarOptSetIfCond, &fld_pos.LVarOptErrorIfMsg,
+    &fld_pos.LVarOptErrorIfCond, &fld_pos.LVarOptCondition, &fld_pos.LVarOptAction,
+    &fld_pos.LVarOptValAction, &fld_pos.LVarRuleName, &fld_pos.LVarRuleDesc,
+    &fld_pos.LVarRuleOptSet, &fld_pos.MVarOptName, &fld_pos.MVarOptDesc, &fld_pos.MVarOptVis,
+    &fld_pos.MVarOptValType, &fld_pos.MVarOptVal, &fld_pos.MVarOptDefVal, &fld_pos.MVarOptCond,
+    &fld_pos.MVarOptAction};
+
+void QOR_UPL_BOM_add_bom_columns_given(std::vector<int> *pviGiven) {
+  for (const int *piColumn : sapiBomLineColumns)
+    if (*piColumn > 0 && gaszFields[*piColumn][0] != '\0') pviGiven->push_back(*piColumn);
+  /* the occurrence notes */
+  for (int i = 0; i < giOccNotesAttCount; i++)
+    if (gaOccNotesAtt[i].pos > 0 && gaszFields[gaOccNotesAtt[i].pos][0] != '\0')
+      pviGiven->push_back(gaOccNotesAtt[i].pos);
+}
 
 /* ---------- the steps of an occurrence ---------- */
 

@@ -30,6 +30,8 @@
 #ifndef UPLOAD_BOMS_ENGINE_H
 #define UPLOAD_BOMS_ENGINE_H
 
+#include <vector>
+
 #include "bom_lines/upload_bom_lines_engine.h"
 #include "items/upload_items_engine.h"
 #include "qor_upl_output.h"
@@ -108,5 +110,11 @@ void qor_upl_bom_alternates_not_saved(const QOR_UPL_item_data_t *pidParent, int 
 /* Removes every substitute of the line in the shared window; the number of
 ** failures (a failed listing is one). */
 int remove_alternates(tag_t tBOMLine);
+
+/* Appends to *pviGiven the positions of a BOM line's columns (its child,
+** occurrence and notes, substitutes, alternates, links, absolute
+** occurrences, change, variant options and rules) whose cell the line
+** gives: a mode whose lines make no BOM line takes none of them. */
+void QOR_UPL_BOM_add_bom_columns_given(std::vector<int> *pviGiven);
 
 #endif

@@ -129,16 +129,6 @@ void QOR_UPL_FILES_add_dataset_columns_given(std::vector<int> *pviGiven) {
     if (iPosition > 0 && gaszFields[iPosition][0] != '\0') pviGiven->push_back(iPosition);
 }
 
-std::vector<int> QOR_UPL_FILES_child_form_and_dataset_columns_given(void) {
-  std::vector<int> viGiven;
-  if (fld_pos.ChildID > 0 && gaszFields[fld_pos.ChildID][0] != '\0')
-    viGiven.push_back(fld_pos.ChildID);
-  QOR_UPL_FORM_add_form_columns_given(&viGiven);
-  QOR_UPL_FILES_add_dataset_columns_given(&viGiven);
-  std::sort(viGiven.begin(), viGiven.end());
-  return viGiven;
-}
-
 std::vector<int> qor_upl_files_file_columns_given(void) {
   std::vector<int> viGiven;
   for (int iPosition : {file_pos.FileRefName, file_pos.Volume})

@@ -183,10 +183,5 @@ void qor_upl_files_check_ref_option(int iOption);
 ** dates and last modifier, its file, references and volume) whose cell the
 ** line gives: a mode whose lines make no dataset takes none of them. */
 void QOR_UPL_FILES_add_dataset_columns_given(std::vector<int> *pviGiven);
-/* The columns of a BOM line's child, of a form and of a dataset whose cell
-** the line gives, in header order: what a mode whose lines make none of
-** these objects (identifiers, classifications, projects) takes nothing
-** of. */
-std::vector<int> QOR_UPL_FILES_child_form_and_dataset_columns_given(void);
 
 #endif

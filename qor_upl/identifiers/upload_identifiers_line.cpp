@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "files/upload_files_engine.h"
+#include "upload_other_columns.h"
 #include "items/upload_items_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -258,15 +258,12 @@ static void end_identifier_work(idfr_work_t *pWork) {
   if (bUpdated) QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_LIST);
 }
 
-/* A BOM child's, a form's, a dataset's or a classification's cells
-** (IcsClassID, IcoID, IcoPUID): nothing of this mode takes them, so the
-** line is refused in a row of its item before anything is looked up. 1
-** then, else 0. */
+/* A BOM line's, a manufacturing object's, a form's, a dataset's or a
+** classification's cells: nothing of this mode takes them, so the line is
+** refused in a row of its item before anything is looked up. 1 then, else
+** 0. */
 static int refuse_values_of_no_object(void) {
-  std::vector<int> viGiven = QOR_UPL_FILES_child_form_and_dataset_columns_given();
-  for (int iPosition : {kivra_pos.IcsClassID, kivra_pos.IcoID, kivra_pos.IcoPUID})
-    if (iPosition > 0 && gaszFields[iPosition][0] != '\0') viGiven.push_back(iPosition);
-  std::sort(viGiven.begin(), viGiven.end());
+  std::vector<int> viGiven = QOR_UPL_other_modes_columns_given("IDENTIFIERS");
   if (viGiven.empty()) return 0;
   QOR_UPL_clear_line();
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Item", QOR_UPL_STORE_REPLACE);

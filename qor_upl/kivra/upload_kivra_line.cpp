@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "files/upload_files_engine.h"
+#include "upload_other_columns.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -151,16 +151,9 @@ int create_kivra2(QOR_UPL_item_data_t *pidItem) {
   icsdKivra.t_made_ico = NULLTAG;
   icsdKivra.bIcoChanged = false;
 
-  /* a BOM child's, a form's, a dataset's or an alternate identifier's
-  ** cells: nothing of this mode takes them */
-  std::vector<int> viOthers = QOR_UPL_FILES_child_form_and_dataset_columns_given();
-  for (int iPosition : {idfr_pos.AlternateID, idfr_pos.AlternateRevID, idfr_pos.AlternateIDContext,
-                        idfr_pos.AltIDName, idfr_pos.AltIDDesc, idfr_pos.AltRevIDName,
-                        idfr_pos.AltRevIDDesc, idfr_pos.AltIDOwner, idfr_pos.AltIDGroup,
-                        idfr_pos.AltIDType})
-    if (iPosition > 0 && gaszFields[iPosition][0] != '\0') viOthers.push_back(iPosition);
-  std::sort(viOthers.begin(), viOthers.end());
-  if (QOR_UPL_refuse_line_of_values_of_no_object(std::move(viOthers)) != 0) {
+  /* a BOM line's, a manufacturing object's, a form's, a dataset's or an
+  ** alternate identifier's cells: nothing of this mode takes them */
+  if (QOR_UPL_refuse_line_of_values_of_no_object(QOR_UPL_other_modes_columns_given("KIVRA")) != 0) {
     QOR_TRACE_LEAVE("create_kivra2( values of no object )");
     return 0;
   }

@@ -59,6 +59,31 @@ char *gpszLogicalAssignDefaultType = nullptr;
 
 QOR_UPL_mfg_pos_t mfg_pos;
 
+/* The columns of the manufacturing mode's objects: processes, operations,
+** activities, work areas, targets, collaboration and structure contexts
+** and assignments. */
+static const int *const sapiMfgColumns[] = {
+    &mfg_pos.ProcID, &mfg_pos.ProcRevID, &mfg_pos.ProcType, &mfg_pos.ProcName, &mfg_pos.ProcDesc,
+    &mfg_pos.OpID, &mfg_pos.OpRevID, &mfg_pos.OpType, &mfg_pos.OpName, &mfg_pos.OpDesc,
+    &mfg_pos.ActName, &mfg_pos.ActDesc, &mfg_pos.ActType, &mfg_pos.ActTime, &mfg_pos.ActPreds,
+    &mfg_pos.WorkID, &mfg_pos.WorkRevID, &mfg_pos.WorkType, &mfg_pos.WorkName, &mfg_pos.WorkDesc,
+    &mfg_pos.ProductTargetID, &mfg_pos.ProductTargetRevID, &mfg_pos.PlantTargetID,
+    &mfg_pos.PlantTargetRevID, &mfg_pos.TargetChildID, &mfg_pos.TargetChildRev,
+    &mfg_pos.TargetChildSeqNo, &mfg_pos.TargetChildAbsOccID, &mfg_pos.ProcChildID,
+    &mfg_pos.ProcChildRev, &mfg_pos.CCName, &mfg_pos.NewCCName, &mfg_pos.CCType, &mfg_pos.CCDesc,
+    &mfg_pos.CCOwner, &mfg_pos.CCGroup, &mfg_pos.CCStatus, &mfg_pos.CCCfgContext,
+    &mfg_pos.CCRevRule, &mfg_pos.CCSOSName, &mfg_pos.CCSOSDesc, &mfg_pos.CCSOSOptSet,
+    &mfg_pos.SCName, &mfg_pos.NewSCName, &mfg_pos.SCType, &mfg_pos.SCDesc, &mfg_pos.SCOwner,
+    &mfg_pos.SCGroup, &mfg_pos.SCStatus, &mfg_pos.SCCfgContext, &mfg_pos.SCRevRule,
+    &mfg_pos.SCSOSName, &mfg_pos.SCSOSDesc, &mfg_pos.SCSOSOptSet, &mfg_pos.CfgContextType,
+    &mfg_pos.SCAttObjClass, &mfg_pos.SCAttObjType, &mfg_pos.LgAssignName, &mfg_pos.LgAssignDesc,
+    &mfg_pos.LgAssignType, &mfg_pos.LgAssignUsage, &mfg_pos.LgAssignPosition};
+
+void QOR_UPL_MFG_add_mfg_columns_given(std::vector<int> *pviGiven) {
+  for (const int *piColumn : sapiMfgColumns)
+    if (*piColumn > 0 && gaszFields[*piColumn][0] != '\0') pviGiven->push_back(*piColumn);
+}
+
 int *const gapiMfgReportModeSwitches[] = {
     &giCreateProcesses,
     &giUpdateProcesses,

@@ -25,6 +25,7 @@
 #define UPLOAD_MFG_ENGINE_H
 
 #include <cstddef>
+#include <vector>
 
 #include "velmora/types.h"
 
@@ -148,5 +149,11 @@ extern char *gpszLogicalAssignDefaultType;
 ** form and dataset switches and the LINK switches keep their values). */
 extern int *const gapiMfgReportModeSwitches[];
 extern const int giMfgReportModeSwitchCount;
+
+/* Appends to *pviGiven the positions of the manufacturing columns
+** (processes, operations, activities, work areas, targets, contexts,
+** assignments) whose cell the line gives: a mode whose lines make no
+** manufacturing object takes none of them. */
+void QOR_UPL_MFG_add_mfg_columns_given(std::vector<int> *pviGiven);
 
 #endif

@@ -892,11 +892,12 @@ TEST_F(FormsUpload, PlainColumnsOfAParentLeftAsItIsAreRefused) {
   }
 }
 
-/* A cell of a column that names another mode's object (a BOM child, a
-** dataset, an alternate identifier, a classification) is taken by no step
-** of the forms modes: the line is refused naming the column, with its
-** repeat line, and no form is made or attached, with a parent or without;
-** the same line without the cell is done. */
+/* A cell of a column that names another mode's object (a BOM line, a
+** manufacturing object, a dataset, an alternate identifier, a
+** classification) is taken by no step of the forms modes: the line is
+** refused naming the column, with its repeat line, and no form is made or
+** attached, with a parent or without; the same line without the cell is
+** done. */
 TEST_F(FormsUpload, ValuesOfAnotherModesObjectRefuseTheLine) {
   write("items.txt", "!~ItemID~RevID~Name\nQ-9~A~Part\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
@@ -906,7 +907,9 @@ TEST_F(FormsUpload, ValuesOfAnotherModesObjectRefuseTheLine) {
   } cases[] = {
       {"ChildID", "ItemID~RevID~", "Q-9~A~"},  {"DsetName", "ItemID~RevID~", "Q-9~A~"},
       {"AlternateID", "", ""},                  {"IcsClassID", "", ""},
-      {"Volume", "ItemID~RevID~", "Q-9~A~"},
+      {"Volume", "ItemID~RevID~", "Q-9~A~"},   {"Qty", "ItemID~RevID~", "Q-9~A~"},
+      {"OccQty", "", ""},                       {"ProcID", "ItemID~RevID~", "Q-9~A~"},
+      {"WorkID", "", ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.column);

@@ -349,4 +349,78 @@ TEST_F(LinesNotDone, ValuesOfObjectsTheModeDoesNotMakeRefuseTheLine) {
   }
 }
 
+/* The projects, identifiers and kivra modes make no BOM line and no
+** manufacturing object: a line giving a value in one of their columns (a
+** quantity, a sequence number, an occurrence quantity, a process, an
+** operation, a work area) is refused before anything is looked up
+** (NOTHING DONE in the line's row, an error naming the column), repeated,
+** and makes nothing; the same line without the value is done. */
+TEST_F(LinesNotDone, BomAndManufacturingValuesRefuseTheLineOfModesThatMakeNone) {
+  ASSERT_EQ(VELMORA_open_store(store.path.c_str()), 0);
+  ASSERT_EQ(
+      VELMORA_load_schema_text(
+          "object ClassificationClass | class_id=C100 | class_name=Bolts | attr_ids=[1000]\n"),
+      0);
+  VELMORA_close_store();
+  auto project = [](const char *id) {
+    tag_t found = NULLTAG;
+    EXPECT_EQ(PROJ_find(id, &found), 0) << id;
+    return found;
+  };
+  const char *projects = "CREATE ITEMS = ON\nCREATE PROJECTS = ON\n";
+  const char *identifiers = "CREATE ITEMS = ON\nALTERNATE ID CONTEXT = ERP\n";
+  struct Case {
+    const char *mode, *options, *columns; /* the header's last column takes the value */
+    const char *cells, *value;
+    const char *made, *project; /* the item (and project) the done line makes */
+    const char *row;            /* the refused line's row */
+  } cases[] = {
+      {"PROJECTS", projects, "ProjID~ItemID~RevID~Qty", "BP-1~B-1~A~", "2", "B-1", "BP-1",
+       "Project BP-1 NOTHING DONE"},
+      {"PROJECTS", projects, "ProjID~ItemID~RevID~ProcID", "BP-2~B-2~A~", "P-7", "B-2", "BP-2",
+       "Project BP-2 NOTHING DONE"},
+      {"IDENTIFIERS", identifiers, "ItemID~RevID~AlternateID~AlternateRevID~SeqNo", "B-3~A~Y-3~01~",
+       "10", "B-3", nullptr, "Item B-3 NOTHING DONE"},
+      {"IDENTIFIERS", identifiers, "ItemID~RevID~AlternateID~AlternateRevID~OpID", "B-4~A~Y-4~01~",
+       "O-1", "B-4", nullptr, "Item B-4 NOTHING DONE"},
+      {"KIVRA", "CREATE ITEMS = ON\n", "ItemID~RevID~IcsClassID~IcsAttr:1000~OccQty",
+       "B-5~A~C100~M4~", "3", "B-5", nullptr, "Kivra C100 NOTHING DONE"},
+      {"KIVRA", "CREATE ITEMS = ON\n", "ItemID~RevID~IcsClassID~IcsAttr:1000~WorkID",
+       "B-6~A~C100~M4~", "W-1", "B-6", nullptr, "Kivra C100 NOTHING DONE"},
+  };
+  for (const Case &c : cases) {
+    const std::string columns = c.columns;
+    const std::string column = columns.substr(columns.rfind('~') + 1);
+    SCOPED_TRACE(std::string(c.mode) + " " + column);
+    const std::string header = "!~" + columns + "\n";
+    const std::string refused = std::string(c.cells) + c.value + "\n";
+    write("data.txt", std::string(c.options) + header + refused);
+    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
+    const std::string row = row_with(out, "NOTHING DONE");
+    EXPECT_TRUE(contains(row, c.row)) << out;
+    EXPECT_TRUE(contains(
+        read("data.log"),
+        "No object of the line is of their kind: the values of " + column + " are ignored!"))
+        << read("data.log");
+    EXPECT_EQ(read("data.rep"), header + refused) << out;
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+    read_store();
+    EXPECT_EQ(item(c.made), NULLTAG);
+    if (c.project != nullptr) {
+      EXPECT_EQ(project(c.project), NULLTAG);
+    }
+    ITK_exit_module(TRUE);
+
+    write("data.txt", std::string(c.options) + header + c.cells + "\n");
+    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
+    EXPECT_EQ(read("data.rep"), "") << out;
+    read_store();
+    EXPECT_NE(item(c.made), NULLTAG);
+    if (c.project != nullptr) {
+      EXPECT_NE(project(c.project), NULLTAG);
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
 }  // namespace

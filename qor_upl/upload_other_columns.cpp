@@ -1,0 +1,64 @@
+/*
+** The table of which kinds of object's columns each mode refuses on a line
+** (upload_other_columns.h). No state.
+*/
+#include "upload_other_columns.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "bom/upload_boms_engine.h"
+#include "files/upload_files_engine.h"
+#include "forms/upload_forms_engine.h"
+#include "mfg/upload_mfg_engine.h"
+#include "upload_identifiers.h"
+#include "upload_kivra.h"
+
+/* Each kind of object with the function that lists its given cells. */
+enum {
+  KIND_BOM_LINE = 1 << 0,
+  KIND_MFG = 1 << 1,
+  KIND_FORM = 1 << 2,
+  KIND_DATASET = 1 << 3,
+  KIND_IDENTIFIER = 1 << 4,
+  KIND_CLASSIFICATION = 1 << 5,
+};
+
+static const struct {
+  unsigned uKind;
+  void (*pfnAddGiven)(std::vector<int> *pviGiven);
+} saKinds[] = {
+    {KIND_BOM_LINE, QOR_UPL_BOM_add_bom_columns_given},
+    {KIND_MFG, QOR_UPL_MFG_add_mfg_columns_given},
+    {KIND_FORM, QOR_UPL_FORM_add_form_columns_given},
+    {KIND_DATASET, QOR_UPL_FILES_add_dataset_columns_given},
+    {KIND_IDENTIFIER, QOR_UPL_IDFR_add_identifier_columns_given},
+    {KIND_CLASSIFICATION, QOR_UPL_KIVRA_add_classification_columns_given},
+};
+
+/* Which kinds of object's columns each mode refuses: the kinds its lines
+** make none of. The items mode makes items and revisions; forms modes
+** forms; the identifiers mode alternate identifiers; the kivra mode
+** classifications; the projects mode projects and their items. */
+static const struct {
+  const char *pszMode;
+  unsigned uRefusedKinds;
+} saModes[] = {
+    {"ITEMS", KIND_BOM_LINE | KIND_MFG | KIND_FORM | KIND_DATASET},
+    {"FORMS", KIND_BOM_LINE | KIND_MFG | KIND_DATASET | KIND_IDENTIFIER | KIND_CLASSIFICATION},
+    {"IDENTIFIERS", KIND_BOM_LINE | KIND_MFG | KIND_FORM | KIND_DATASET | KIND_CLASSIFICATION},
+    {"KIVRA", KIND_BOM_LINE | KIND_MFG | KIND_FORM | KIND_DATASET | KIND_IDENTIFIER},
+    {"PROJECTS", KIND_BOM_LINE | KIND_MFG | KIND_FORM | KIND_DATASET},
+};
+
+std::vector<int> QOR_UPL_other_modes_columns_given(const char *pszMode) {
+  std::vector<int> viGiven;
+  for (const auto &mode : saModes) {
+    if (std::strcmp(mode.pszMode, pszMode) != 0) continue;
+    for (const auto &kind : saKinds)
+      if ((mode.uRefusedKinds & kind.uKind) != 0) kind.pfnAddGiven(&viGiven);
+  }
+  std::sort(viGiven.begin(), viGiven.end());
+  viGiven.erase(std::unique(viGiven.begin(), viGiven.end()), viGiven.end());
+  return viGiven;
+}
