@@ -169,10 +169,15 @@ static bool found_object_as_item(tag_t tObject, QOR_UPL_item_data_t *pidItem, ta
 }
 
 /* Whether the record's item search found (or made) the line's item by the
-** item id cell: the line then uses that item and its revision. */
+** item id cell: the line then uses that item and its revision. Not when
+** the item only owned the search, which listed the objects related to it
+** under a type and name: the line uses those. */
 static bool found_by_item_id(const QOR_UPL_OBJ_gen_obj_data_t *pgen) {
-  return pgen->iItemIDField > 0 && gaszFields[pgen->iItemIDField][0] != '\0' &&
-         pgen->idItem.ItemTag != NULLTAG;
+  if (pgen->iItemIDField <= 0 || gaszFields[pgen->iItemIDField][0] == '\0' ||
+      pgen->idItem.ItemTag == NULLTAG)
+    return false;
+  tag_t tUsed = pgen->ptObjects != nullptr && pgen->iObjectCount > 0 ? pgen->ptObjects[0] : NULLTAG;
+  return tUsed == NULLTAG || tUsed == pgen->idItem.ItemTag || tUsed == pgen->idItem.RevTag;
 }
 
 /* How many of the record's found objects the line uses: the first, or

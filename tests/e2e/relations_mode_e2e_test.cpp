@@ -1381,6 +1381,38 @@ TEST_F(RelationsUpload, AColonValueOnlySomeFoundObjectsTakeRefusesTheLine) {
   EXPECT_EQ(contents(folder), "");
 }
 
+/* An item id that owns the search (objects of a type and name related to
+** it) names no object of the line: the objects listed are the parents (or
+** children), and the line's values are held to them, not to the owner. */
+TEST_F(RelationsUpload, TheObjectsListedUnderAnItemAreTheLinesNotTheItem) {
+  write("items.txt",
+        "!~ItemID~ItemType~RevID~Name~Desc\n"
+        "Q-1~Item~A~Owner~\nD-1~Design~A~Part~dd\nC-7~Item~A~Kid~\nC-8~Item~A~Kid~\n"
+        "C-9~Item~A~Kid~\nC-6~Item~A~Kid~\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  write("first.txt", "!~ItemID~ChildID\nQ-1~D-1\n");
+  ASSERT_EQ(run("-i=first.txt -m=RELATIONS"), 0) << out << err;
+  const char *const kParents =
+      "!~ItemID~ParentType~ParentName~ParentRelation~ChildID~Design:object_desc";
+  const char *const kChildren =
+      "!~ItemID~ChildID~ChildType~ChildName~ChildRelation~Design:object_desc";
+  const struct {
+    const char *header, *line, *refused; /* "" when the line pastes */
+  } cases[] = {
+      {kParents, "Q-1~Design~Part~ZANO_specification~C-9~dd", ""},
+      {kParents, "Q-1~Design~Part~ZANO_specification~C-8~zz", "The item [D-1]"},
+      {kChildren, "C-7~Q-1~Design~Part~ZANO_specification~dd", ""},
+      {kChildren, "C-6~Q-1~Design~Part~ZANO_specification~zz", "The item [D-1]"},
+  };
+  for (const auto &c : cases) expect_line("", c.header, c.line, c.refused, "Design:object_desc");
+  read_store();
+  EXPECT_EQ(related("D-1", "ZANO_specification"), "C-9");
+  EXPECT_EQ(related("C-7", "ZANO_specification"), "D-1");
+  EXPECT_EQ(related("C-6", "ZANO_specification"), "");
+  EXPECT_EQ(related("Q-1", "ZANO_specification"), "D-1");
+  EXPECT_TRUE(objects_referring("ZanoRelation", "secondary_object", item_of_id("C-8")).empty());
+}
+
 /* The ON_CLASS class of the RelationName column is the class relations
 ** are made in through the persistent-object layer: a run that makes none
 ** that way (RELATION ORVEN OVERRIDE off, or a cut alone) stops at the
