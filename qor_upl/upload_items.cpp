@@ -584,7 +584,8 @@ static void refuse_status_too_long(const QOR_UPL_create_options_t *pco) {
 }
 
 /* A line that gives values in the columns of another mode's object (a BOM
-** line, a manufacturing object, a form, a dataset): the items mode's lines
+** line, a manufacturing object, a form, a dataset, an alternate
+** identifier, a classification): the items mode's lines
 ** make and update items and revisions only, so no step of theirs reads
 ** them. The line is refused before its item is looked up, in a row of its
 ** own naming them. Its ids are not kept as the previous line's. 1 then,

@@ -426,8 +426,9 @@ int create_projects(void) {
     QOR_TRACE_LEAVE("create_projects( value too long )");
     return 0;
   }
-  /* a BOM line's, a manufacturing object's, a form's or a dataset's
-  ** cells: nothing of this mode takes them */
+  /* a BOM line's, a manufacturing object's, a form's, a dataset's, an
+  ** alternate identifier's or a classification's cells: nothing of this
+  ** mode takes them */
   if (QOR_UPL_refuse_line_of_values_of_no_object(QOR_UPL_other_modes_columns_given("PROJECTS")) !=
       0) {
     QOR_TRACE_LEAVE("create_projects( values of no object )");

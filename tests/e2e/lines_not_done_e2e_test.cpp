@@ -349,13 +349,14 @@ TEST_F(LinesNotDone, ValuesOfObjectsTheModeDoesNotMakeRefuseTheLine) {
   }
 }
 
-/* The projects, identifiers and kivra modes make no BOM line and no
-** manufacturing object: a line giving a value in one of their columns (a
-** quantity, a sequence number, an occurrence quantity, a process, an
-** operation, a work area) is refused before anything is looked up
+/* The items, projects, identifiers and kivra modes make no BOM line and
+** no manufacturing object, and the items and projects modes no alternate
+** identifier and no classification: a line giving a value in one of their
+** columns (a quantity, a sequence number, an occurrence quantity, a
+** process, an operation, a work area, an alternate id, a class) is refused before anything is looked up
 ** (NOTHING DONE in the line's row, an error naming the column), repeated,
 ** and makes nothing; the same line without the value is done. */
-TEST_F(LinesNotDone, BomAndManufacturingValuesRefuseTheLineOfModesThatMakeNone) {
+TEST_F(LinesNotDone, ValuesOfOtherModesObjectsRefuseTheLine) {
   ASSERT_EQ(VELMORA_open_store(store.path.c_str()), 0);
   ASSERT_EQ(
       VELMORA_load_schema_text(
@@ -387,6 +388,14 @@ TEST_F(LinesNotDone, BomAndManufacturingValuesRefuseTheLineOfModesThatMakeNone) 
        "B-5~A~C100~M4~", "3", "B-5", nullptr, "Kivra C100 NOTHING DONE"},
       {"KIVRA", "CREATE ITEMS = ON\n", "ItemID~RevID~IcsClassID~IcsAttr:1000~WorkID",
        "B-6~A~C100~M4~", "W-1", "B-6", nullptr, "Kivra C100 NOTHING DONE"},
+      {"ITEMS", "", "ItemID~RevID~AlternateID", "B-7~A~", "Y-7", "B-7", nullptr,
+       "Item B-7 NOTHING DONE"},
+      {"ITEMS", "", "ItemID~RevID~IcsClassID", "B-8~A~", "C100", "B-8", nullptr,
+       "Item B-8 NOTHING DONE"},
+      {"PROJECTS", projects, "ProjID~ItemID~RevID~AlternateID", "BP-9~B-9~A~", "Y-9", "B-9",
+       "BP-9", "Project BP-9 NOTHING DONE"},
+      {"PROJECTS", projects, "ProjID~ItemID~RevID~IcsClassID", "BP-10~B-10~A~", "C100", "B-10",
+       "BP-10", "Project BP-10 NOTHING DONE"},
   };
   for (const Case &c : cases) {
     const std::string columns = c.columns;
