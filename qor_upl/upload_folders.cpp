@@ -298,7 +298,8 @@ static bool refuse_colon_values_no_folder_takes(const char *pszFolder, tag_t tFo
 /* FOLDER_INSERT: the line's item, found by its id, into the line's folder;
 ** one row. A folder that is there already takes none of the line's folder
 ** values: one it does not hold refuses the line before the item is put
-** in. */
+** in. A line that names no folder files the item nowhere, so a FolderType
+** or FolderDesc value it gives goes nowhere either and refuses the line. */
 static int insert_item_line(void) {
   QOR_UPL_item_data_t idItem;
   init_item_data(&idItem);
@@ -334,7 +335,8 @@ static int insert_item_line(void) {
   const char *pszFolder = nullptr;
   tag_t tFound = QOR_UPL_FL_find_line_folder(&pszFolder);
   if ((tFound != NULLTAG && refuse_details_of_found_folder(pszFolder, tFound)) ||
-      refuse_colon_values_no_folder_takes(pszFolder, tFound)) {
+      refuse_colon_values_no_folder_takes(pszFolder, tFound) ||
+      (pszFolder == nullptr && QOR_UPL_FL_refuse_folder_values("item", idItem.ItemID, "found"))) {
     QOR_UPL_write_line();
     return -1;
   }

@@ -1194,3 +1194,45 @@ TEST_F(FoldersUpload, FolderInsertRefusesColonValuesNoFolderTakes) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* FOLDER_INSERT with no folder named (an empty Folder cell or none, no
+** TOP FOLDER) files the item nowhere, so the line's FolderType and
+** FolderDesc values go nowhere either: such a line is refused (FOLDER
+** IGNORED, an error naming the columns) and repeated, and no folder takes
+** the values. A line with no such value, or one naming its folder, files
+** as before. */
+TEST_F(FoldersUpload, FolderInsertNamingNoFolderRefusesFolderValues) {
+  write("items.txt", "!~ItemID~RevID\nP-1~A\nP-2~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const struct {
+    const char *header, *line;
+    const char *columns; /* "" when the line is not refused */
+  } cases[] = {
+      {"!~ItemID~Folder~FolderDesc\n", "P-1~~x\n", "FolderDesc"},
+      {"!~ItemID~Folder~FolderType~FolderDesc\n", "P-1~~Folder~x\n", "FolderType, FolderDesc"},
+      {"!~ItemID~Folder~FolderType~FolderDesc\n", "P-1~~Folder~\n", "FolderType"},
+      {"!~ItemID~Folder~FolderDesc\n", "P-1~~\n", ""},
+      {"!~ItemID~Folder~FolderDesc\n", "P-2~Box~x\n", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("insert.txt", std::string(c.header) + c.line);
+    ASSERT_EQ(run("-i=insert.txt -m=FOLDER_INSERT"), 0) << out << err;
+    const bool refused = c.columns[0] != '\0';
+    EXPECT_EQ(read("insert.rep"), refused ? std::string(c.header) + c.line : "") << out;
+    EXPECT_EQ(qor_test::count_of(read("insert.log"),
+                                 std::string("The item [P-1] is found and not filed by this "
+                                             "line: the values of ") +
+                                     c.columns + " are ignored!"),
+              refused ? 1u : 0u)
+        << read("insert.log");
+    EXPECT_EQ(qor_test::count_of(out, "FOLDER IGNORED"), refused ? 1u : 0u) << out;
+    EXPECT_EQ(has(out, "Finished with [1] error(s)!"), refused) << out;
+    EXPECT_EQ(has(out, "Finished Successfully."), !refused) << out;
+  }
+  read_store();
+  EXPECT_EQ(tree(folder_of("admin", "Box")), "P-2[Item]");
+  const std::vector<tag_t> described = qor_test::objects_with_value("Folder", "object_desc", "x");
+  ASSERT_EQ(described.size(), 1u);
+  EXPECT_EQ(described[0], folder_of("admin", "Box"));
+}
