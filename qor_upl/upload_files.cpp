@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "files/upload_files_internal.h"
@@ -34,6 +35,7 @@
 #include "qor_upl_summary.h"
 #include "relations/upload_relations_engine.h"
 #include "upload_items.h"
+#include "upload_other_columns.h"
 #include "velmora/mem.h"
 
 static const char kszMatchFileName[] = "MATCH FILE NAME";
@@ -379,6 +381,30 @@ static void create_files_of_found_items(char *pszResult) {
   QOR_UPL_FILES_end_work_under_mark(giLineRepeated != 0);
 }
 
+/* A line that gives values in the columns of another mode's object (a BOM
+** line, a manufacturing object, an alternate identifier, a
+** classification): the datasets mode's lines make and update datasets and
+** their parents only, so no step of theirs reads them. The line is refused
+** before its parent or dataset is looked up, in a row of its item (of its
+** dataset when it names no item) naming them. 1 then, else 0. */
+static int refuse_values_of_other_modes(void) {
+  std::vector<int> viGiven = QOR_UPL_other_modes_columns_given("DATASETS");
+  if (viGiven.empty()) return 0;
+  QOR_UPL_clear_line();
+  if (item_pos.ID > 0 && gaszFields[item_pos.ID][0] != '\0') {
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Item", QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[item_pos.ID], QOR_UPL_STORE_REPLACE);
+  } else {
+    const char *pszType = file_pos.DsetType > 0 ? gaszFields[file_pos.DsetType] : "";
+    if (pszType[0] == '\0' && !qor_is_empty(gpszDatasetType)) pszType = gpszDatasetType;
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszType, QOR_UPL_STORE_REPLACE);
+    if (file_pos.DsetName > 0)
+      QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[file_pos.DsetName],
+                           QOR_UPL_STORE_REPLACE);
+  }
+  return QOR_UPL_refuse_line_of_values_of_no_object(std::move(viGiven));
+}
+
 int create_files(void) {
   QOR_TRACE_ENTER("create_files");
   QOR_UPL_REL_set_attachment_types();
@@ -391,6 +417,12 @@ int create_files(void) {
   QOR_UPL_FILES_forget_made_parents();
   QOR_UPL_clear_line();
   gpolOutputLine->iIndent = 0;
+  /* a BOM line's, a manufacturing object's, an alternate identifier's or a
+  ** classification's cells: nothing of this mode takes them */
+  if (refuse_values_of_other_modes() != 0) {
+    QOR_TRACE_LEAVE("create_files( values of no object )");
+    return 0;
+  }
   QOR_UPL_ITEMS_set_line_create_options();
   char szResult[QOR_UPL_ITEM_STATUS_SIZE] = "";
   if (!qor_is_empty(gpszSearchForItemsBy)) {

@@ -39,7 +39,8 @@ static const struct {
 /* Which kinds of object's columns each mode refuses: the kinds its lines
 ** make none of. The items mode makes items and revisions; forms modes
 ** forms; the identifiers mode alternate identifiers; the kivra mode
-** classifications; the projects mode projects and their items. */
+** classifications; the datasets mode datasets (and the forms under them)
+** with their parents; the projects mode projects and their items. */
 static const struct {
   const char *pszMode;
   unsigned uRefusedKinds;
@@ -49,6 +50,7 @@ static const struct {
     {"FORMS", KIND_BOM_LINE | KIND_MFG | KIND_DATASET | KIND_IDENTIFIER | KIND_CLASSIFICATION},
     {"IDENTIFIERS", KIND_BOM_LINE | KIND_MFG | KIND_FORM | KIND_DATASET | KIND_CLASSIFICATION},
     {"KIVRA", KIND_BOM_LINE | KIND_MFG | KIND_FORM | KIND_DATASET | KIND_IDENTIFIER},
+    {"DATASETS", KIND_BOM_LINE | KIND_MFG | KIND_IDENTIFIER | KIND_CLASSIFICATION},
     {"PROJECTS", KIND_BOM_LINE | KIND_MFG | KIND_FORM | KIND_DATASET | KIND_IDENTIFIER |
                      KIND_CLASSIFICATION},
 };

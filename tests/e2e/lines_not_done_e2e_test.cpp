@@ -349,11 +349,12 @@ TEST_F(LinesNotDone, ValuesOfObjectsTheModeDoesNotMakeRefuseTheLine) {
   }
 }
 
-/* The items, projects, identifiers and kivra modes make no BOM line and
-** no manufacturing object, and the items and projects modes no alternate
-** identifier and no classification: a line giving a value in one of their
-** columns (a quantity, a sequence number, an occurrence quantity, a
-** process, an operation, a work area, an alternate id, a class) is refused before anything is looked up
+/* The items, projects, identifiers, kivra and datasets modes make no BOM
+** line and no manufacturing object, and the items, projects and datasets
+** modes no alternate identifier and no classification: a line giving a
+** value in one of their columns (a quantity, a sequence number, an
+** occurrence quantity, a process, an operation, a work area, an alternate
+** id, a class) is refused before anything is looked up
 ** (NOTHING DONE in the line's row, an error naming the column), repeated,
 ** and makes nothing; the same line without the value is done. */
 TEST_F(LinesNotDone, ValuesOfOtherModesObjectsRefuseTheLine) {
@@ -370,6 +371,7 @@ TEST_F(LinesNotDone, ValuesOfOtherModesObjectsRefuseTheLine) {
   };
   const char *projects = "CREATE ITEMS = ON\nCREATE PROJECTS = ON\n";
   const char *identifiers = "CREATE ITEMS = ON\nALTERNATE ID CONTEXT = ERP\n";
+  const char *datasets = "CREATE ITEMS = ON\nCREATE DATASET = ON\n";
   struct Case {
     const char *mode, *options, *columns; /* the header's last column takes the value */
     const char *cells, *value;
@@ -396,6 +398,12 @@ TEST_F(LinesNotDone, ValuesOfOtherModesObjectsRefuseTheLine) {
        "BP-9", "Project BP-9 NOTHING DONE"},
       {"PROJECTS", projects, "ProjID~ItemID~RevID~IcsClassID", "BP-10~B-10~A~", "C100", "B-10",
        "BP-10", "Project BP-10 NOTHING DONE"},
+      {"DATASETS", datasets, "ItemID~RevID~DsetName~DsetType~Qty", "DQ-1~A~D1~TextDoc~", "2",
+       "DQ-1", nullptr, "Item DQ-1 NOTHING DONE"},
+      {"DATASETS", datasets, "ItemID~RevID~DsetName~DsetType~AlternateID", "DQ-2~A~D2~TextDoc~",
+       "Y-2", "DQ-2", nullptr, "Item DQ-2 NOTHING DONE"},
+      {"DATASETS", datasets, "ItemID~RevID~DsetName~DsetType~IcsClassID", "DQ-3~A~D3~TextDoc~",
+       "C100", "DQ-3", nullptr, "Item DQ-3 NOTHING DONE"},
   };
   for (const Case &c : cases) {
     const std::string columns = c.columns;
