@@ -40,7 +40,9 @@ static const struct {
 ** make none of. The items mode makes items and revisions; forms modes
 ** forms; the identifiers mode alternate identifiers; the kivra mode
 ** classifications; the datasets mode datasets (and the forms under them)
-** with their parents; the projects mode projects and their items. */
+** with their parents; the workflow mode processes holding the objects it
+** attaches (collaboration contexts among them, whose columns are a
+** manufacturing object's); the projects mode projects and their items. */
 static const struct {
   const char *pszMode;
   unsigned uRefusedKinds;
@@ -51,6 +53,7 @@ static const struct {
     {"IDENTIFIERS", KIND_BOM_LINE | KIND_MFG | KIND_FORM | KIND_DATASET | KIND_CLASSIFICATION},
     {"KIVRA", KIND_BOM_LINE | KIND_MFG | KIND_FORM | KIND_DATASET | KIND_IDENTIFIER},
     {"DATASETS", KIND_BOM_LINE | KIND_MFG | KIND_IDENTIFIER | KIND_CLASSIFICATION},
+    {"WORKFLOW", KIND_BOM_LINE | KIND_FORM | KIND_DATASET | KIND_IDENTIFIER | KIND_CLASSIFICATION},
     {"PROJECTS", KIND_BOM_LINE | KIND_MFG | KIND_FORM | KIND_DATASET | KIND_IDENTIFIER |
                      KIND_CLASSIFICATION},
 };

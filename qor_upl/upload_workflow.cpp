@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "folders/upload_folders_engine.h"
@@ -37,6 +38,7 @@
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
+#include "upload_other_columns.h"
 #include "workflow/upload_workflow_internal.h"
 
 /* The start texts, each in an array of its own. */
@@ -493,6 +495,22 @@ static void refuse_nameless_line(void) {
   QOR_UPL_write_line();
 }
 
+/* A line that gives values in the columns of another mode's object (a BOM
+** line, a form, a dataset, an alternate identifier, a classification):
+** the workflow mode's lines make processes and attach the objects they
+** name, so no step of theirs reads them. The line is refused before its
+** process or objects are looked up, in a row of its process naming them.
+** True then. */
+static bool refuse_values_of_other_modes(void) {
+  std::vector<int> viGiven = QOR_UPL_other_modes_columns_given("WORKFLOW");
+  if (viGiven.empty()) return false;
+  const char *pszTemplate = cell(wf_pos.WFProcessTpl);
+  if (pszTemplate[0] == '\0') pszTemplate = qor_text_or_empty(gpszWFProcessTpl);
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszTemplate, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, cell(wf_pos.WFProcessName), QOR_UPL_STORE_REPLACE);
+  return QOR_UPL_refuse_line_of_values_of_no_object(std::move(viGiven)) != 0;
+}
+
 /* A line repeating the name of a process that may not be updated: its row
 ** says so, and the objects the line names are left out of it (done only
 ** when they are attached to it already). */
@@ -657,6 +675,12 @@ int create_workflow(void) {
   }
   if (QOR_UPL_WF_check_line_texts() != 0) {
     QOR_TRACE_LEAVE("create_workflow( Text too long )");
+    return 0;
+  }
+  /* a BOM line's, a form's, a dataset's, an alternate identifier's or a
+  ** classification's cells: nothing of this mode takes them */
+  if (refuse_values_of_other_modes()) {
+    QOR_TRACE_LEAVE("create_workflow( values of no object )");
     return 0;
   }
   if (refuse_sources_not_taken()) {

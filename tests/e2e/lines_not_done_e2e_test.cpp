@@ -351,7 +351,8 @@ TEST_F(LinesNotDone, ValuesOfObjectsTheModeDoesNotMakeRefuseTheLine) {
 
 /* The items, projects, identifiers, kivra and datasets modes make no BOM
 ** line and no manufacturing object, and the items, projects and datasets
-** modes no alternate identifier and no classification: a line giving a
+** modes no alternate identifier and no classification; the workflow mode
+** makes none of these and no form or dataset: a line giving a
 ** value in one of their columns (a quantity, a sequence number, an
 ** occurrence quantity, a process, an operation, a work area, an alternate
 ** id, a class) is refused before anything is looked up
@@ -404,6 +405,16 @@ TEST_F(LinesNotDone, ValuesOfOtherModesObjectsRefuseTheLine) {
        "Y-2", "DQ-2", nullptr, "Item DQ-2 NOTHING DONE"},
       {"DATASETS", datasets, "ItemID~RevID~DsetName~DsetType~IcsClassID", "DQ-3~A~D3~TextDoc~",
        "C100", "DQ-3", nullptr, "Item DQ-3 NOTHING DONE"},
+      {"WORKFLOW", "CREATE ITEMS = ON\n", "WFProcessName~WFProcessTpl~ItemID~RevID~Qty",
+       "R-1~BasicReview~WQ-1~A~", "2", "WQ-1", nullptr, "BasicReview R-1 NOTHING DONE"},
+      {"WORKFLOW", "CREATE ITEMS = ON\n", "WFProcessName~WFProcessTpl~ItemID~RevID~FormName",
+       "R-2~BasicReview~WQ-2~A~", "F-2", "WQ-2", nullptr, "BasicReview R-2 NOTHING DONE"},
+      {"WORKFLOW", "CREATE ITEMS = ON\n", "WFProcessName~WFProcessTpl~ItemID~RevID~DsetName",
+       "R-3~BasicReview~WQ-3~A~", "D-3", "WQ-3", nullptr, "BasicReview R-3 NOTHING DONE"},
+      {"WORKFLOW", "CREATE ITEMS = ON\n", "WFProcessName~WFProcessTpl~ItemID~RevID~AlternateID",
+       "R-4~BasicReview~WQ-4~A~", "Y-4", "WQ-4", nullptr, "BasicReview R-4 NOTHING DONE"},
+      {"WORKFLOW", "CREATE ITEMS = ON\n", "WFProcessName~WFProcessTpl~ItemID~RevID~IcsClassID",
+       "R-5~BasicReview~WQ-5~A~", "C100", "WQ-5", nullptr, "BasicReview R-5 NOTHING DONE"},
   };
   for (const Case &c : cases) {
     const std::string columns = c.columns;
