@@ -308,14 +308,16 @@ int qor_upl_files_set_sys_details(tag_t tParent, tag_t tDataset, tag_t tForm, in
 
 /* ---- the details a found dataset holds ---- */
 
-/* Whether the dataset has the line's id and revision. */
+/* Whether the dataset has the line's revision, and its id when the line
+** gives one (a revision alone is compared by itself). */
 static bool holds_id_rev(tag_t tDataset) {
   char *pszID = nullptr, *pszRev = nullptr;
   int iStatus = QOR_CALL(AE_ask_dataset_id_rev(tDataset, &pszID, &pszRev));
   if (iStatus != 0) EMH_clear_last_error(iStatus);
+  const char *pszLineID = cell_of(file_pos.DsetID);
   bool bHolds = iStatus == 0 &&
-                std::strcmp(qor_text_or_empty(pszID), gaszFields[file_pos.DsetID]) == 0 &&
-                std::strcmp(qor_text_or_empty(pszRev), gaszFields[file_pos.DsetRev]) == 0;
+                (pszLineID[0] == '\0' || std::strcmp(qor_text_or_empty(pszID), pszLineID) == 0) &&
+                std::strcmp(qor_text_or_empty(pszRev), cell_of(file_pos.DsetRev)) == 0;
   MEM_free(pszID);
   MEM_free(pszRev);
   return bHolds;
@@ -347,6 +349,10 @@ void qor_upl_files_details_not_held(tag_t tDataset, std::string *psNames) {
     aiNotHeld.push_back(file_pos.DsetID);
     aiNotHeld.push_back(file_pos.DsetRev);
   }
+  /* a revision without an id is written nowhere: one the dataset lacks is refused */
+  if (cell_of(file_pos.DsetID)[0] == '\0' && cell_of(file_pos.DsetRev)[0] != '\0' &&
+      !holds_id_rev(tDataset))
+    aiNotHeld.push_back(file_pos.DsetRev);
   if (cell_of(fld_pos.Status)[0] != '\0' &&
       !QOR_UPL_holds_status(tDataset, cell_of(fld_pos.Status)))
     aiNotHeld.push_back(fld_pos.Status);

@@ -569,6 +569,47 @@ TEST_F(DatasetsUpload, ANewDatasetIdOrRevisionIsAnUpdate) {
   }
 }
 
+/* A revision given without an id is written to no dataset: beside a found
+** dataset left as it is, one it does not hold refuses the line (an error
+** naming the column) and the line is repeated, whether the DsetID cell is
+** empty or the header has none; the revision it holds asks for nothing. */
+TEST_F(DatasetsUpload, ARevisionWithoutAnIdThatAFoundDatasetLacksIsRefused) {
+  const std::string options = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
+  ASSERT_EQ(upload("CREATE ITEMS = ON\n" + options + "!~ItemID~RevID~DsetName~DsetID~DsetRev\n" +
+                   "I1~A~DS1~ID-1~1\n"),
+            0)
+      << out << err;
+  const struct {
+    const char *header, *line;
+    bool refused;
+  } cases[] = {
+      {"!~ItemID~RevID~DsetName~DsetID~DsetRev\n", "I1~A~DS1~~R9\n", true},
+      {"!~ItemID~RevID~DsetName~DsetRev\n", "I1~A~DS1~R9\n", true},
+      {"!~ItemID~RevID~DsetName~DsetID~DsetRev\n", "I1~A~DS1~~1\n", false},
+      {"!~ItemID~RevID~DsetName~DsetRev\n", "I1~A~DS1~1\n", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(upload(options + c.header + c.line), 0) << out << err;
+    EXPECT_EQ(repeat_file(), c.refused ? std::string(c.header) + c.line : "") << out;
+    EXPECT_EQ(count_of(read("data.log"), "The dataset [DS1] is found and UPDATE DATASET is off: "
+                                         "the values of DsetRev are ignored!"),
+              c.refused ? 1u : 0u)
+        << read("data.log");
+    EXPECT_EQ(count_of(out, "VALUES IGNORED (UPDATE DATASET is OFF)"), c.refused ? 1u : 0u)
+        << out;
+    EXPECT_EQ(contains(out, "Finished Successfully."), !c.refused) << out;
+  }
+  read_store();
+  const std::vector<tag_t> held = datasets_named("DS1");
+  ASSERT_EQ(held.size(), 1u);
+  char *id = nullptr, *rev = nullptr;
+  ASSERT_EQ(AE_ask_dataset_id_rev(held[0], &id, &rev), 0);
+  EXPECT_EQ(std::string(id) + "/" + rev, "ID-1/1");
+  MEM_free(id);
+  MEM_free(rev);
+}
+
 /* A dataset the line made and could not attach or give its file is
 ** deleted again with what it got: feeding the repeat file back twice
 ** leaves no dataset and no volume file behind. */
