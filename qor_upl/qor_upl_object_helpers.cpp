@@ -343,6 +343,8 @@ int QOR_UPL_remove_new_object(tag_t tObject, const char *pszFailText,
 
 bool QOR_UPL_line_mark_open(void) { return !svOpenLineMarks.empty(); }
 
+void QOR_UPL_leave_removal_to_line_mark(tag_t tObject) { note_refused_removal(tObject, true); }
+
 int QOR_UPL_try_remove_new_object(tag_t tObject, const QOR_UPL_made_counts_t *pCounts,
                                   int iErrors) {
   int iStatus = QOR_CALL(AOM_delete(tObject));

@@ -189,6 +189,12 @@ int QOR_UPL_try_remove_new_object(tag_t tObject, const QOR_UPL_made_counts_t *pC
                                   int iErrors);
 /* Whether a mark of the current line's work is open. */
 bool QOR_UPL_line_mark_open(void);
+/* A delete of the current line's new object that the store refused, made
+** by the caller's own call, left to the open mark as
+** QOR_UPL_try_remove_new_object leaves one: no error, counted among the
+** removals refused since it, its row the caller's once the mark ended.
+** Nothing without an open mark. */
+void QOR_UPL_leave_removal_to_line_mark(tag_t tObject);
 /* The same delete for the current line, only tried: a refusal is no error
 ** and leaves no note (the caller has another way to take the objects away,
 ** a mark of the line's work that goes back with it). 0 with the counts as

@@ -490,6 +490,12 @@ static struct {
   int iBvrsCreated;
 } sViewKept;
 
+/* The mark of a child line's work placed just before it gets its found
+** parent's view revision, where no other mark of the line or its group is
+** open: a view revision the failed line made whose delete the store
+** refuses goes back with it (place_view_mark, end_view_mark). */
+static QOR_UPL_line_mark_t sViewMark;
+
 /* Whether a line of the current parent group was done (ended without an
 ** error): a BOM view revision the group made stays for it, also when it
 ** holds no occurrence (a line that only defines a variant option or rule
@@ -761,6 +767,19 @@ static int reject_bad_view_line(bool bChild) {
 ** needs it. Every line of the group that has it makes its site local, so
 ** that the first line can change it as well as the later ones; run control
 ** puts the site back after each line. True when this line got it. */
+/* Places the mark of a child line's work before the view step of a parent
+** it found, unless a mark of the line or of its group is open already
+** (that one takes the view back) or the line made the parent (the
+** parent's removal takes its view). 0, or the status of a mark that could
+** not be placed (recorded for the line). */
+static int place_view_mark(void) {
+  const QOR_UPL_bom_state_t *ps = &gBomState;
+  if (gfnCreate != nullptr || sWholeGroup.bMarked || QOR_UPL_line_mark_open() ||
+      ps->madeParent.tItem != NULLTAG || ps->madeParent.tRev != NULLTAG)
+    return 0;
+  return QOR_UPL_mark_line_work(&sViewMark);
+}
+
 static bool prepare_parent_bvr(unsigned uClasses, bool bSameParent) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   QOR_UPL_item_data_t *pidParent = &ps->idParent;
@@ -783,6 +802,7 @@ static bool prepare_parent_bvr(unsigned uClasses, bool bSameParent) {
     int iDeletedBefore = giOccsDeleted;
     int iNewBvrBefore = giNewBvr;
     int iStatus = bChild ? place_group_mark() : place_line_marks();
+    if (iStatus == 0 && bChild) iStatus = place_view_mark();
     if (iStatus == 0) iStatus = qor_upl_bom_get_bvr(pidParent);
     /* a view that cannot be had fails the line: what it did to its parent
     ** goes back now, before the group's mark is let go */
@@ -1781,6 +1801,8 @@ static void drop_bvr_made_by_line(void) {
   qor_upl_bom_drop_empty_new_bvr(pidParent);
   if (giNewBvr) {
     sViewKept = {tBvr, tBv, giBvrsCreated};
+    /* an open mark of the line's work goes back with it */
+    QOR_UPL_leave_removal_to_line_mark(tBvr);
     return;
   }
   giBvrsCreatedFailed++;
@@ -1857,12 +1879,25 @@ static void settle_view_kept(void) {
 ** store going back to it first (a process the line made still holds what
 ** it made after the mark, so that its own delete would be refused): what
 ** went back with the store gets its row "ITEM REMOVED" or "REV REMOVED",
-** and only what the store kept goes by its removal. A view revision the
-** line could not delete is settled last (settle_view_kept). */
+** and only what the store kept goes by its removal. The mark of a child
+** line's view step ends next (end_view_mark); a view revision the line
+** could not delete is settled last (settle_view_kept). */
 static void remove_items_made_by_failed_line(void);
+
+/* Ends the mark of place_view_mark: a failed line whose refused delete
+** was left to it goes back to it, so that the store holds nothing of the
+** line; the row of what went so follows (settle_view_kept for the view
+** revision). */
+static void end_view_mark(void) {
+  if (sViewMark.iMark == 0) return;
+  const bool bFailed = giErrorCount > gBomState.iErrorsAtLineStart;
+  const bool bTakeBack = bFailed && QOR_UPL_removals_refused_since(&sViewMark) > 0;
+  if (QOR_UPL_end_line_work(&sViewMark, bTakeBack)) QOR_UPL_write_rows_of_removals_undone();
+}
 
 static void remove_items_made_by_line(void) {
   remove_items_made_by_failed_line();
+  end_view_mark();
   settle_view_kept();
 }
 

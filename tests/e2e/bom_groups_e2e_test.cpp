@@ -126,6 +126,56 @@ TEST_F(BomGroups, AViewThatWentWithItsParentIsNotCountedAsMade) {
   EXPECT_EQ(item_of_id("N-1"), NULLTAG);
 }
 
+/* A failed child line of a parent it found, which made the parent's view
+** revision for it, and whose delete of that view revision the store
+** refuses: going back to the line's mark takes it, with its view, and one
+** row says so; no REMOVE Failed, no error of the delete. The counts follow
+** the store, which holds no structure of the parent; the line is repeated,
+** and the next line of the parent makes the view anew for itself. */
+TEST_F(BomGroups, AViewTheStoreKeepsGoesWithTheFailedLinesMark) {
+  const struct {
+    const char *name, *line, *error;
+  } cases[] = {
+      {"child values ignored", "S-1~A~S-2~A~Other\n", "the values of Name are ignored"},
+      {"child not found", "S-1~A~NOPE~A~\n", "CHILD ITEM 'NOPE' does not exist"},
+  };
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~Name\n";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    write("kept.txt", header + c.line);
+    ASSERT_EQ(run(std::string("-i=kept.txt ") + kBomArgs, "VELMORA_FAIL_CALL=AOM_delete"), 0)
+        << out << err;
+    const std::string log = read("kept.log");
+    std::vector<std::string> broken = line_accounting_faults("BOM", header + c.line, out, log,
+                                                             read("kept.rep"), text_lines(c.line));
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    EXPECT_TRUE(contains(log, c.error)) << log;
+    EXPECT_FALSE(contains(log, "could not be removed")) << log;
+    std::vector<std::string> removed;
+    for (const std::string &row : result_rows(out))
+      if (contains(row, "REMOVE")) removed.push_back(row);
+    EXPECT_EQ(removed, std::vector<std::string>{"S-1 / A BVR REMOVED -"}) << out;
+    EXPECT_EQ(summary_row(out, "BVs", "CREATED"), "BVs CREATED - Successfully: [0], Failed: [1]")
+        << out;
+    EXPECT_EQ(summary_row(out, "BVRs", "CREATED"),
+              "BVRs CREATED - Successfully: [0], Failed: [1]")
+        << out;
+    read_store();
+    EXPECT_EQ(view_revisions("S-1"), 0);
+    ITK_exit_module(TRUE);
+  }
+  /* a line after the failed one gets the parent's view as a first line would */
+  write("next.txt", header + "S-1~A~NOPE~A~\nS-1~A~S-2~A~\n");
+  ASSERT_EQ(run(std::string("-i=next.txt ") + kBomArgs, "VELMORA_FAIL_CALL=AOM_delete"), 0)
+      << out << err;
+  EXPECT_EQ(read("next.rep"), header + "S-1~A~NOPE~A~\n") << out;
+  EXPECT_EQ(summary_row(out, "BVRs", "CREATED"), "BVRs CREATED - Successfully: [1], Failed: [1]")
+      << out;
+  read_store();
+  EXPECT_EQ(view_revisions("S-1"), 1);
+  EXPECT_EQ(children("S-1"), "S-2");
+}
+
 /* Every row of a group's later lines names its object: a line that makes
 ** the parent's structure again, after a failed line took away the one it
 ** had made, names the parent as the group's second line does; a later line
