@@ -251,22 +251,57 @@ static std::vector<int> effectivity_cells_not_held(tag_t tRev) {
   return viGiven;
 }
 
+/* Records that the line does not release the object named (kind "item" or
+** "revision") by the values of the columns: the error naming them and the
+** note VALUES IGNORED (NOT RELEASED). */
+static void refuse_not_released(const char *pszWhat, const char *pszName, const char *pszColumns) {
+  char szText[QOR_UPL_ERROR_TEXT_SIZE];
+  std::snprintf(szText, sizeof szText,
+                "The %s [%.260s] is not released by the line: the values of %.200s are ignored!",
+                pszWhat, pszName, pszColumns);
+  QOR_UPL_store_error(szText);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (NOT RELEASED)", QOR_UPL_STORE_LIST);
+}
+
+/* Whether the line's Status cell names a release that the object's status
+** step, which may have left its statuses as they were, did not give it:
+** each object a release reaches must hold the status afterwards, the item
+** no less than the revision. An un-release does not go by UPDATE STATUS. */
+static bool status_cell_left_out(tag_t tObject) {
+  const char *pszCell = fld_pos.Status > 0 ? gaszFields[fld_pos.Status] : "";
+  return pszCell[0] != '\0' && std::strcmp(pszCell, "UNRELEASE") != 0 &&
+         status_step_may_leave_statuses() && !QOR_UPL_holds_status(tObject, pszCell);
+}
+
+/* The item's Status cell, when its status step took it (its result not a
+** failure) and left the item without that status: the line is an error
+** naming the column. */
+static void item_status_cell_not_taken(const QOR_UPL_item_data_t *pidItem, tag_t tItem,
+                                       int *piCollected) {
+  if (line_status_goes_to_no_step() || !QOR_UPL_ITEMS_item_takes_status_cell() ||
+      !status_cell_left_out(tItem))
+    return;
+  refuse_not_released("item", pidItem->ItemID, gaszFieldNames[fld_pos.Status]);
+  *piCollected = 1;
+}
+
 /* The line's Status, ReleaseDate and effectivity cells that the revision's
 ** status step (its result iClosing, not a failure) took no way: a Status
 ** when the step answered "nothing asked" (UNRELEASE while UNRELEASE REVS is
-** off) or may have left the statuses as they were, unless the item's status
-** step took it or the revision already holds it (in the modes whose steps
-** get no status name the item takes none either); a ReleaseDate the
-** revision does not hold; effectivities that no status of the revision
-** carries. The line is an error naming them. */
+** off), unless the item's status step took it, or when the step may have
+** left the statuses as they were, whether or not the item took it, unless
+** the revision already holds it (in the modes whose steps get no status
+** name the item takes none either); a ReleaseDate the revision does not
+** hold; effectivities that no status of the revision carries. The line is
+** an error naming them. */
 static void status_cells_not_taken(const QOR_UPL_item_data_t *pidItem, tag_t tRev, int iClosing,
                                    int *piCollected) {
   const bool bUnreleaseOff = iClosing == -1;
   const bool bNoStep = line_status_goes_to_no_step();
-  bool bStatus = (bUnreleaseOff || status_step_may_leave_statuses()) && fld_pos.Status > 0 &&
-                 gaszFields[fld_pos.Status][0] != '\0' &&
-                 (bNoStep || !QOR_UPL_ITEMS_item_takes_status_cell()) &&
-                 !QOR_UPL_holds_status(tRev, gaszFields[fld_pos.Status]);
+  bool bStatus = bUnreleaseOff ? fld_pos.Status > 0 && gaszFields[fld_pos.Status][0] != '\0' &&
+                                     (bNoStep || !QOR_UPL_ITEMS_item_takes_status_cell()) &&
+                                     !QOR_UPL_holds_status(tRev, gaszFields[fld_pos.Status])
+                               : status_cell_left_out(tRev);
   bool bDate = release_date_not_held(tRev);
   std::vector<int> viEffectivities = effectivity_cells_not_held(tRev);
   if (!bStatus && !bDate && viEffectivities.empty()) return;
@@ -279,13 +314,7 @@ static void status_cells_not_taken(const QOR_UPL_item_data_t *pidItem, tag_t tRe
   if (bStatus && bUnreleaseOff) {
     QOR_UPL_refuse_values_of_found("revision", szName, "UNRELEASE REVS", sColumns.c_str());
   } else {
-    char szText[QOR_UPL_ERROR_TEXT_SIZE];
-    std::snprintf(szText, sizeof szText,
-                  "The revision [%.260s] is not released by the line: the values of %.200s are "
-                  "ignored!",
-                  szName, sColumns.c_str());
-    QOR_UPL_store_error(szText);
-    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (NOT RELEASED)", QOR_UPL_STORE_LIST);
+    refuse_not_released("revision", szName, sColumns.c_str());
   }
   *piCollected = 1;
 }
@@ -359,6 +388,7 @@ int qor_upl_set_item_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int 
     iClosing = status_step(set_item_status(tItem, 0), "Error setting Item status!", "Item ",
                            pszStatus, &iCollected);
     if (iClosing == -1) iClosing = 0;
+    if (iClosing == 0) item_status_cell_not_taken(pidItem, tItem, &iCollected);
   }
   site_step(tItem, &iCollected);
   int iResult = details_result(iCollected, iClosing);

@@ -99,8 +99,9 @@ TEST_F(DetailsUpload, BomViewsWithoutWriteAccessAreReportedAndTheLineFails) {
 }
 
 /* With UPDATE STATUS and CREATE STATUS both off, a status column releases
-** nothing, on the line's first request and on a later one: the item and its
-** revision keep no status. */
+** nothing: the revision keeps no status, so the line is an error naming
+** Status and is repeated, as is the next line of the same revision. The
+** item keeps no status either. */
 TEST_F(DetailsUpload, StatusColumnWithBothStatusOptionsOffChangesNoStatus) {
   const std::string data =
       "UPDATE STATUS = OFF\n"
@@ -111,7 +112,11 @@ TEST_F(DetailsUpload, StatusColumnWithBothStatusOptionsOffChangesNoStatus) {
       "P-1~A~Approved\n";
   write("data.txt", data);
   ASSERT_EQ(run_as_alice("-i=data.txt -m=UPDATE"), 0) << out << err;
-  EXPECT_EQ(read("data.rep"), "") << out;
+  EXPECT_EQ(read("data.rep"), "!~ItemID~RevID~Status\nP-1~A~Released\nP-1~A~Approved\n") << out;
+  EXPECT_EQ(count_of(read("data.log"), "The revision [P-1 / A] is not released by the line: the "
+                                       "values of Status are ignored!"),
+            1u)
+      << out;
   read_store();
   EXPECT_EQ(status_count(part.item), 0);
   EXPECT_EQ(status_count(part.rev), 0);

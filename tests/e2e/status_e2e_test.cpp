@@ -594,6 +594,50 @@ TEST_F(StatusUpload, AStatusTheStatusesLeftAsTheyAreDoNotHaveIsAnErrorOfItsLine)
   }
 }
 
+/* With RELEASE ITEM on and UPDATE STATUS = OFF, the item and the revision
+** each take the line's Status only when they carry no status yet (or
+** carry that one): a line where one of them is left with another status
+** is an error naming Status, repeated, and the status the other one got
+** goes back with the line. A line both take is done. */
+TEST_F(StatusUpload, AStatusOnlyTheItemOrOnlyTheRevisionTakesIsAnErrorOfItsLine) {
+  write("seed.txt", "!~ItemID~RevID~Status\nSR-1~A~Released\nSR-2~A~\nSR-3~A~Approved\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  write("item.txt", "RELEASE ITEM = ON\nUPDATE ITEMS = ON\n!~ItemID~Status\nSR-2~Released\n");
+  ITK_exit_module(TRUE);
+  ASSERT_EQ(run("-i=item.txt"), 0) << out << err;
+  ASSERT_EQ(read("item.rep"), "") << out;
+
+  const std::string header = "!~ItemID~RevID~Status\n";
+  const struct {
+    const char *line, *id, *error; /* error: "" when the line is done */
+    const char *item_after, *rev_after;
+  } cases[] = {
+      {"SR-1~A~Approved", "SR-1",
+       "The revision [SR-1 / A] is not released by the line: the values of Status are ignored!",
+       "", "Released"},
+      {"SR-2~A~Approved", "SR-2",
+       "The item [SR-2] is not released by the line: the values of Status are ignored!",
+       "Released", ""},
+      {"SR-3~A~Approved", "SR-3", "", "Approved", "Approved"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("data.txt", "RELEASE ITEM = ON\nUPDATE STATUS = OFF\n" + header + c.line + "\n");
+    ITK_exit_module(TRUE);
+    ASSERT_EQ(run("-i=data.txt -m=UPDATE_FULL"), 0) << out << err;
+    if (*c.error != '\0') {
+      expect_values_refused("data", {"VALUES IGNORED (NOT RELEASED)"}, {c.error},
+                            header + c.line + "\n");
+    } else {
+      expect_data_done();
+    }
+    read_store();
+    EXPECT_EQ(statuses(item(c.id)), c.item_after);
+    EXPECT_EQ(statuses(rev(c.id)), c.rev_after);
+  }
+}
+
 /* With UPDATE STATUS = OFF the status step leaves the statuses of a
 ** released revision as they are, so an effectivity that none of them
 ** carries is taken by no step: the line is an error naming the columns,
