@@ -41,8 +41,10 @@ bool QOR_UPL_holds_column_date(tag_t tObject, const char *pszProperty, int iPosi
 bool QOR_UPL_holds_status(tag_t tObject, const char *pszCell);
 /* Whether one of the object's statuses carries the effectivity of the
 ** line's EffStartDate and EffEndDate (else UnitStart and UnitEnd) cells,
-** with the EffID and EffEndItem the line gives: one range of an
-** effectivity the status lists, open upwards without an end cell. A cell
+** with the EffID and EffEndItem the line gives, read in the form the
+** statuses are written in: one range of an effectivity the status lists,
+** open upwards without an end cell; outside the v7 form, the start and end
+** attributes of the status itself, which hold no id or end item. A cell
 ** that is no date or unit is held by nothing. */
 bool QOR_UPL_holds_line_effectivity(tag_t tObject);
 /* Whether an object the session makes now shows the text for the

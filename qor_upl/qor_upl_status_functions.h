@@ -206,6 +206,11 @@ int QOR_STATUS_EFF_update_effectivity(tag_t tStatusTag, QOR_STATUS_details_t *ps
 int QOR_STATUS_set_status_details(tag_t tStatusTag, QOR_STATUS_details_t *psDetails, logical lLock);
 /* True in the platform's v7 effectivity mode (asked once per run). */
 logical QOR_STATUS_v7_effectivity_is_set(void);
+/* Whether statuses are written in the v7 form, effectivity objects: the
+** platform's v7 mode, unless the environment variable
+** QOR_UPLOAD_SAVE_PRE_V7_EFF asks for the older form, the four effectivity
+** attributes of the status itself. */
+bool QOR_STATUS_writes_v7_effectivity(void);
 
 /* ---------- status creation and status lists ---------- */
 

@@ -96,22 +96,40 @@ static bool effectivity_has_line_names(tag_t tEff) {
          QOR_UPL_holds_text_as(AOM_ask_value_string, tEndItem, "item_id", pszEndItem);
 }
 
+/* The range the line's effectivity cells ask for: by dates when the
+** EffStartDate cell is given, else by units when the UnitStart cell is;
+** an empty end cell leaves it open upwards. bReadable false: a cell that
+** is no date or unit, which nothing holds. */
+typedef struct {
+  bool bAsked, bDates, bOpen, bReadable;
+  date_t adLine[2];
+  int aiLine[2];
+} line_range_t;
+
+static line_range_t line_range(void) {
+  line_range_t range = {};
+  range.bDates = effectivity_cell(fld_pos.EffStartDate)[0] != '\0';
+  const bool bUnits = !range.bDates && effectivity_cell(fld_pos.UnitStart)[0] != '\0';
+  range.bAsked = range.bDates || bUnits;
+  range.bReadable = true;
+  if (!range.bAsked) return range;
+  const int iEndColumn = range.bDates ? fld_pos.EffEndDate : fld_pos.UnitEnd;
+  range.bOpen = effectivity_cell(iEndColumn)[0] == '\0';
+  if (range.bDates)
+    range.bReadable = read_date_field(fld_pos.EffStartDate, &range.adLine[0]) == 0 &&
+                      (range.bOpen || read_date_field(iEndColumn, &range.adLine[1]) == 0);
+  else
+    range.bReadable = read_unit_cell(effectivity_cell(fld_pos.UnitStart), &range.aiLine[0]) &&
+                      (range.bOpen || read_unit_cell(effectivity_cell(iEndColumn), &range.aiLine[1]));
+  return range;
+}
+
 /* Whether the effectivity lists the line's range: a start and, with an end
 ** cell, that end closed, else open upwards. No start cell: no range asked. */
-static bool effectivity_has_line_range(tag_t tEff) {
-  const bool bDates = effectivity_cell(fld_pos.EffStartDate)[0] != '\0';
-  const bool bUnits = !bDates && effectivity_cell(fld_pos.UnitStart)[0] != '\0';
-  if (!bDates && !bUnits) return true;
-  const int iEndColumn = bDates ? fld_pos.EffEndDate : fld_pos.UnitEnd;
-  const bool bOpen = effectivity_cell(iEndColumn)[0] == '\0';
-  date_t adLine[2] = {};
-  int aiLine[2] = {0, 0};
-  if (bDates && (read_date_field(fld_pos.EffStartDate, &adLine[0]) != 0 ||
-                 (!bOpen && read_date_field(iEndColumn, &adLine[1]) != 0)))
-    return false;
-  if (bUnits && (!read_unit_cell(effectivity_cell(fld_pos.UnitStart), &aiLine[0]) ||
-                 (!bOpen && !read_unit_cell(effectivity_cell(iEndColumn), &aiLine[1]))))
-    return false;
+static bool effectivity_has_line_range(tag_t tEff, const line_range_t &range) {
+  if (!range.bAsked) return true;
+  if (!range.bReadable) return false;
+  const bool bDates = range.bDates, bOpen = range.bOpen;
   int iKind = 0;
   if (QOR_CALL(AOM_ask_value_int(tEff, "range_kind", &iKind)) != 0 || iKind != (bDates ? 2 : 1))
     return false;
@@ -133,10 +151,11 @@ static bool effectivity_has_line_range(tag_t tEff) {
   bool bHeld = false;
   for (int i = 0; iStatus == 0 && i < iCount && !bHeld; i++) {
     const char *pszOpen = qor_text_or_empty(ppszOpen[i]);
-    bool bStart = bDates ? same_date(pdDates[2 * i], adLine[0]) : piUnits[2 * i] == aiLine[0];
+    bool bStart = bDates ? same_date(pdDates[2 * i], range.adLine[0])
+                         : piUnits[2 * i] == range.aiLine[0];
     bool bEnd = bOpen ? std::strcmp(pszOpen, "UP") == 0
-                      : pszOpen[0] == '\0' && (bDates ? same_date(pdDates[2 * i + 1], adLine[1])
-                                                       : piUnits[2 * i + 1] == aiLine[1]);
+                      : pszOpen[0] == '\0' && (bDates ? same_date(pdDates[2 * i + 1], range.adLine[1])
+                                                       : piUnits[2 * i + 1] == range.aiLine[1]);
     bHeld = bStart && bEnd;
   }
   if (iStatus != 0) EMH_clear_last_error(iStatus);
@@ -150,21 +169,73 @@ static bool effectivity_has_line_range(tag_t tEff) {
   return bHeld;
 }
 
+/* Whether one of the status' effectivity objects has the line's range, id
+** and end item: the form of the platform's v7 mode. */
+static bool status_lists_line_effectivity(tag_t tStatus) {
+  int iEffs = 0;
+  tag_t *ptEffs = nullptr;
+  int iStatus = QOR_CALL(WSOM_status_ask_effectivities(tStatus, &iEffs, &ptEffs));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  bool bHeld = false;
+  const line_range_t range = iStatus == 0 && iEffs > 0 ? line_range() : line_range_t{};
+  for (int j = 0; iStatus == 0 && j < iEffs && !bHeld; j++)
+    bHeld = effectivity_has_line_range(ptEffs[j], range) && effectivity_has_line_names(ptEffs[j]);
+  MEM_free(ptEffs);
+  return bHeld;
+}
+
+/* One of the status' own effectivity attributes, as stored: an integer
+** into piValue or a date into pdValue (the other null); a value never set
+** reads as -1 or the empty date. False when it cannot be read. */
+static bool read_status_attr(tag_t tStatus, const char *pszName, int *piValue, date_t *pdValue) {
+  logical lNull = FALSE, lEmpty = FALSE;
+  tag_t tAttr = NULLTAG;
+  int iStatus = QOR_CALL(POM_attr_id_of_attr(pszName, QOR_STATUS_CLASS_REL_STATUS, &tAttr));
+  if (iStatus == 0)
+    iStatus = piValue != nullptr
+                  ? QOR_CALL(POM_ask_attr_int(tStatus, tAttr, piValue, &lNull, &lEmpty))
+                  : QOR_CALL(POM_ask_attr_date(tStatus, tAttr, pdValue, &lNull, &lEmpty));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  if (iStatus == 0 && lNull) {
+    if (piValue != nullptr) *piValue = -1;
+    else *pdValue = null_date;
+  }
+  return iStatus == 0;
+}
+
+/* Whether the status' own four effectivity attributes hold the line's
+** range, the form outside the platform's v7 mode: its start and its end,
+** an open end being the empty date or the unit -1. That form holds no id
+** and no end item, so a line giving either is not held. */
+static bool status_attrs_hold_line_effectivity(tag_t tStatus) {
+  if (effectivity_cell(fld_pos.EffID)[0] != '\0' || effectivity_cell(fld_pos.EffEndItem)[0] != '\0')
+    return false;
+  const line_range_t range = line_range();
+  if (!range.bAsked) return true;
+  if (!range.bReadable) return false;
+  if (range.bDates) {
+    date_t adHeld[2] = {};
+    return read_status_attr(tStatus, QOR_STATUS_RS_ATTR_START_DATE, nullptr, &adHeld[0]) &&
+           read_status_attr(tStatus, QOR_STATUS_RS_ATTR_END_DATE, nullptr, &adHeld[1]) &&
+           same_date(adHeld[0], range.adLine[0]) &&
+           same_date(adHeld[1], range.bOpen ? null_date : range.adLine[1]);
+  }
+  int aiHeld[2] = {0, 0};
+  return read_status_attr(tStatus, QOR_STATUS_RS_ATTR_SN_START, &aiHeld[0], nullptr) &&
+         read_status_attr(tStatus, QOR_STATUS_RS_ATTR_SN_END, &aiHeld[1], nullptr) &&
+         aiHeld[0] == range.aiLine[0] && aiHeld[1] == (range.bOpen ? -1 : range.aiLine[1]);
+}
+
 bool QOR_UPL_holds_line_effectivity(tag_t tObject) {
   int iStatuses = 0;
   tag_t *ptStatuses = nullptr;
   int iStatus = QOR_STATUS_get_object_status(tObject, &iStatuses, &ptStatuses);
   if (iStatus != 0) EMH_clear_last_error(iStatus);
+  const bool bObjects = QOR_STATUS_writes_v7_effectivity();
   bool bHeld = false;
-  for (int i = 0; iStatus == 0 && i < iStatuses && !bHeld; i++) {
-    int iEffs = 0;
-    tag_t *ptEffs = nullptr;
-    int iEffStatus = QOR_CALL(WSOM_status_ask_effectivities(ptStatuses[i], &iEffs, &ptEffs));
-    if (iEffStatus != 0) EMH_clear_last_error(iEffStatus);
-    for (int j = 0; iEffStatus == 0 && j < iEffs && !bHeld; j++)
-      bHeld = effectivity_has_line_range(ptEffs[j]) && effectivity_has_line_names(ptEffs[j]);
-    MEM_free(ptEffs);
-  }
+  for (int i = 0; iStatus == 0 && i < iStatuses && !bHeld; i++)
+    bHeld = bObjects ? status_lists_line_effectivity(ptStatuses[i])
+                     : status_attrs_hold_line_effectivity(ptStatuses[i]);
   MEM_free(ptStatuses);
   return bHeld;
 }

@@ -43,9 +43,7 @@ logical QOR_STATUS_v7_effectivity_is_set(void) {
   return slUsingV7Eff;
 }
 
-/* v7 handling: the platform's v7 mode, unless the environment asks for the
-** older form. */
-static bool v7_handling(void) {
+bool QOR_STATUS_writes_v7_effectivity(void) {
   return QOR_STATUS_v7_effectivity_is_set() && std::getenv("QOR_UPLOAD_SAVE_PRE_V7_EFF") == nullptr;
 }
 
@@ -188,7 +186,7 @@ int QOR_STATUS_set_status_details(tag_t tStatusTag, QOR_STATUS_details_t *psDeta
     int iStatus = QOR_CALL(AOM_refresh(tStatusTag, 1));
     if (iStatus != 0) return iStatus;
   }
-  bool bV7 = v7_handling();
+  bool bV7 = QOR_STATUS_writes_v7_effectivity();
   int iStatus = write_status_attrs(tStatusTag, psDetails);
   if (iStatus == 0)
     iStatus =

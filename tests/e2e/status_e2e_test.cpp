@@ -72,6 +72,41 @@ class StatusUpload : public qor_test::UploadRun {
     EXPECT_EQ(ITEM_ask_latest_rev(item(id), &latest), 0) << id;
     return latest;
   }
+  /* A line of UPDATE STATUS = OFF that gives an effectivity for the
+  ** released revision "<item> / A" named n: refused naming the columns,
+  ** or done ("" columns). */
+  struct effectivity_line_t {
+    const char *line, *item, *columns;
+  };
+  /* Runs each line alone in UPDATE_FULL and checks its outcome: refused,
+  ** it is repeated and its name change goes back; done, the name is
+  ** changed. The revision keeps its status either way. The name is put
+  ** back after each line. */
+  void run_effectivity_lines(const std::string &header,
+                             const std::vector<effectivity_line_t> &cases) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.line);
+      write("data.txt", "UPDATE STATUS = OFF\nDATE FORMAT = %Y-%m-%d\n" + header + c.line + "\n");
+      ITK_exit_module(TRUE);
+      ASSERT_EQ(run("-i=data.txt -m=UPDATE_FULL"), 0) << out << err;
+      const bool refused = *c.columns != '\0';
+      if (refused) {
+        expect_values_refused("data", {"VALUES IGNORED (NOT RELEASED)"},
+                              {"The revision [" + std::string(c.item) +
+                               " / A] is not released by the line: the values of " + c.columns +
+                               " are ignored!"},
+                              header + c.line + "\n");
+      } else {
+        expect_data_done();
+      }
+      read_store();
+      EXPECT_EQ(statuses(rev(c.item)), "Released");
+      EXPECT_EQ(qor_test::text_value(item(c.item), "object_name"), refused ? "n" : "changed");
+      ITK_exit_module(TRUE);
+      write("back.txt", "!~ItemID~RevID~Name\n" + std::string(c.item) + "~A~n\n");
+      ASSERT_EQ(run("-i=back.txt -m=UPDATE_FULL"), 0) << out << err;
+    }
+  }
 };
 
 TEST_F(StatusUpload, AStatusColumnReleasesItemsAndRevisions) {
@@ -651,36 +686,42 @@ TEST_F(StatusUpload, AnEffectivityTheStatusesLeftAsTheyAreDoNotCarryIsAnErrorOfI
                         "EF-6~A~n~Released~~5~9\n");
   ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
   ASSERT_EQ(read("seed.rep"), "") << out;
-  const struct {
-    const char *line, *item, *columns; /* columns: "" when the line is done */
-  } cases[] = {
+  const std::vector<effectivity_line_t> cases = {
       {"EF-4~A~changed~Released~2024-01-01~~", "EF-4", "EffStartDate"},
       {"EF-5~A~changed~Released~2024-02-01~~", "EF-5", "EffStartDate"},
       {"EF-6~A~changed~Released~~5~8", "EF-6", "UnitStart, UnitEnd"},
       {"EF-5~A~changed~Released~2024-01-01~~", "EF-5", ""},
       {"EF-6~A~changed~Released~~5~9", "EF-6", ""},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.line);
-    write("data.txt", "UPDATE STATUS = OFF\nDATE FORMAT = %Y-%m-%d\n" + header + c.line + "\n");
-    ITK_exit_module(TRUE);
-    ASSERT_EQ(run("-i=data.txt -m=UPDATE_FULL"), 0) << out << err;
-    const bool refused = *c.columns != '\0';
-    if (refused) {
-      expect_values_refused("data", {"VALUES IGNORED (NOT RELEASED)"},
-                            {"The revision [" + std::string(c.item) +
-                             " / A] is not released by the line: the values of " + c.columns +
-                             " are ignored!"},
-                            header + c.line + "\n");
-    } else {
-      expect_data_done();
-    }
-    read_store();
-    EXPECT_EQ(statuses(rev(c.item)), "Released");
-    EXPECT_EQ(qor_test::text_value(item(c.item), "object_name"), refused ? "n" : "changed");
-    /* put the name back for the next line of the same item */
-    ITK_exit_module(TRUE);
-    write("back.txt", "!~ItemID~RevID~Name\n" + std::string(c.item) + "~A~n\n");
-    ASSERT_EQ(run("-i=back.txt -m=UPDATE_FULL"), 0) << out << err;
-  }
+  run_effectivity_lines(header, cases);
+}
+
+/* The same in a store whose statuses hold their effectivity in the older
+** form, the four start and end attributes of the status itself: the check
+** reads them there. An effectivity a status holds so already (the same
+** dates, open or closed, or the same units) asks for nothing and the line
+** is done; another range is an error of the line, as is an EffID, which
+** that form has no place for. */
+TEST_F(StatusUpload, AnEffectivityInTheOlderFormIsReadWhereTheStatusHoldsIt) {
+  read_store();
+  ASSERT_EQ(VELMORA_set_store_setting("v7_effectivity_mode", "false"), 0);
+  ITK_exit_module(TRUE);
+  const std::string header =
+      "!~ItemID~RevID~Name~Status~EffStartDate~EffEndDate~UnitStart~UnitEnd~EffID\n";
+  write("seed.txt", "DATE FORMAT = %Y-%m-%d\n" + header +
+                        "EO-1~A~n~Released~2024-01-01~~~~\n"
+                        "EO-2~A~n~Released~2024-01-01~2024-06-30~~~\n"
+                        "EO-3~A~n~Released~~~5~9~\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  const std::vector<effectivity_line_t> cases = {
+      {"EO-1~A~changed~Released~2024-01-01~~~~", "EO-1", ""},
+      {"EO-2~A~changed~Released~2024-01-01~2024-06-30~~~", "EO-2", ""},
+      {"EO-3~A~changed~Released~~~5~9~", "EO-3", ""},
+      {"EO-1~A~changed~Released~2024-02-01~~~~", "EO-1", "EffStartDate"},
+      {"EO-2~A~changed~Released~2024-01-01~~~~", "EO-2", "EffStartDate"},
+      {"EO-3~A~changed~Released~~~5~8~", "EO-3", "UnitStart, UnitEnd"},
+      {"EO-1~A~changed~Released~2024-01-01~~~~E1", "EO-1", "EffStartDate, EffID"},
+  };
+  run_effectivity_lines(header, cases);
 }
