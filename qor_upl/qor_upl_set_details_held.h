@@ -47,6 +47,9 @@ bool QOR_UPL_holds_status(tag_t tObject, const char *pszCell);
 ** attributes of the status itself, which hold no id or end item. A cell
 ** that is no date or unit is held by nothing. */
 bool QOR_UPL_holds_line_effectivity(tag_t tObject);
+/* The effectivity columns whose cell the line gives (EffStartDate,
+** EffEndDate, UnitStart, UnitEnd, EffID, EffEndItem), in that order. */
+std::vector<int> QOR_UPL_effectivity_columns_given(void);
 /* Whether an object the session makes now shows the text for the
 ** property: its owner and last modifier are the session's user, its group
 ** the session's group (read as owning_user and owning_group read). Any

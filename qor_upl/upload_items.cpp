@@ -600,8 +600,9 @@ static int refuse_values_of_other_modes(const QOR_UPL_create_options_t *pco) {
 /* Revision values on a line whose item was found or made but that asks for
 ** no revision (no revision id, and neither the latest revision nor a
 ** revision rule): no step takes them, so the line names them in an error
-** and is repeated; so is a ReleaseDate that the item's status step did not
-** give the item. 1 then, else 0. */
+** and is repeated; so are a ReleaseDate and effectivities that the item's
+** status step did not give the item (UPDATE STATUS may leave its statuses
+** as they are). 1 then, else 0. */
 static int refuse_revision_values_without_revision(const QOR_UPL_item_data_t *pidItem) {
   if (pidItem->ItemTag == NULLTAG || pidItem->RevTag != NULLTAG) return 0;
   std::vector<int> viIgnored = revision_column_positions_given();
@@ -609,6 +610,11 @@ static int refuse_revision_values_without_revision(const QOR_UPL_item_data_t *pi
       gaszFields[fld_pos.ReleaseDate][0] != '\0' &&
       !QOR_UPL_holds_column_date(pidItem->ItemTag, "date_released", fld_pos.ReleaseDate))
     viIgnored.push_back(fld_pos.ReleaseDate);
+  if (item_takes_release_details()) {
+    std::vector<int> viEffectivities = QOR_UPL_effectivity_columns_given();
+    if (!viEffectivities.empty() && !QOR_UPL_holds_line_effectivity(pidItem->ItemTag))
+      viIgnored.insert(viIgnored.end(), viEffectivities.begin(), viEffectivities.end());
+  }
   std::string sIgnored = QOR_UPL_held_column_names(std::move(viIgnored));
   if (sIgnored.empty()) return 0;
   refuse_values_without_revision(sIgnored);

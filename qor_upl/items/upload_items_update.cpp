@@ -240,9 +240,7 @@ static bool status_step_may_leave_statuses(void) {
 static std::vector<int> effectivity_cells_not_held(tag_t tRev) {
   std::vector<int> viGiven;
   if (geMode != QOR_UPL_MODE_ITEMS && !line_status_goes_to_no_step()) return viGiven;
-  for (int iColumn : {fld_pos.EffStartDate, fld_pos.EffEndDate, fld_pos.UnitStart, fld_pos.UnitEnd,
-                      fld_pos.EffID, fld_pos.EffEndItem})
-    if (iColumn > 0 && gaszFields[iColumn][0] != '\0') viGiven.push_back(iColumn);
+  viGiven = QOR_UPL_effectivity_columns_given();
   if (viGiven.empty()) return viGiven;
   /* the statuses "UNRELEASE" asks for: none */
   if (QOR_UPL_holds_status(tRev, "UNRELEASE")) return viGiven;

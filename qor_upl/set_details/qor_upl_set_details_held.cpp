@@ -240,6 +240,14 @@ bool QOR_UPL_holds_line_effectivity(tag_t tObject) {
   return bHeld;
 }
 
+std::vector<int> QOR_UPL_effectivity_columns_given(void) {
+  std::vector<int> viGiven;
+  for (int iColumn : {fld_pos.EffStartDate, fld_pos.EffEndDate, fld_pos.UnitStart, fld_pos.UnitEnd,
+                      fld_pos.EffID, fld_pos.EffEndItem})
+    if (iColumn > 0 && gaszFields[iColumn][0] != '\0') viGiven.push_back(iColumn);
+  return viGiven;
+}
+
 bool QOR_UPL_new_object_holds_text(const char *pszProperty, const char *pszText) {
   const char *pszOfMember = std::strcmp(pszProperty, "owning_group") == 0 ? "group"
                             : std::strcmp(pszProperty, "owning_user") == 0 ||

@@ -468,9 +468,14 @@ TEST_F(StatusUpload, EffectivitiesOfARevisionWithoutStatusAreAnErrorOfTheirLine)
 ** RELEASE ITEM, or no status name) takes no release date or effectivity,
 ** also when it finds its item by name: the line is an error naming the
 ** column, repeated, and its item keeps its name. With RELEASE ITEM and a
-** status name the item's release takes them. */
+** status name the item's release takes them; with UPDATE STATUS = OFF an
+** item released already keeps its status as it is, and an effectivity it
+** does not carry is refused likewise. */
 TEST_F(StatusUpload, ReleaseDetailsOfALineWithoutRevisionNeedTheItemsRelease) {
   write("seed.txt", "!~ItemID~RevID~Name\nNR-1~A~Gear\nNR-2~A~Cog\nNR-3~A~Pin\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  write("seed.txt", "RELEASE ITEM = ON\n!~ItemID~RevID~Name~Status\nNR-4~A~Nut~Released\n");
+  ITK_exit_module(TRUE);
   ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
   struct NoRevCase {
     const char *options, *header, *line, *item, *column; /* column: "" when done */
@@ -483,6 +488,8 @@ TEST_F(StatusUpload, ReleaseDetailsOfALineWithoutRevisionNeedTheItemsRelease) {
        "EffStartDate", ""},
       {"RELEASE ITEM = ON\n", "!~ItemID~RevID~Desc~Status~EffStartDate\n",
        "NR-3~~d~Released~2024-05-03", "NR-3", "", "Released"},
+      {"RELEASE ITEM = ON\nUPDATE STATUS = OFF\n", "!~ItemID~RevID~Desc~Status~EffStartDate\n",
+       "NR-4~~d~Released~2024-05-04", "NR-4", "EffStartDate", "Released"},
   };
   for (const NoRevCase &c : cases) {
     SCOPED_TRACE(c.line);
