@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "folders/upload_folders_engine.h"
+#include "forms/upload_forms_engine.h"
+#include "mfg/upload_mfg_engine.h"
 #include "projects/upload_projects_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -38,6 +40,7 @@
 #include "qor_upl_bypass.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_field_props.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
 #include "qor_upl_header_reader.h"
@@ -56,6 +59,7 @@
 #include "qor_upl_setup.h"
 #include "qor_upl_status_words.h"
 #include "qor_upl_summary.h"
+#include "relations/upload_relations_engine.h"
 #include "upload_boms.h"
 #include "upload_items.h"
 #include "workflow/upload_workflow_engine.h"
@@ -381,6 +385,62 @@ static void stop_at_column_not_read(void) {
   }
 }
 
+/* The plain columns whose cells a property writer takes, which applies
+** every modifier (upper or lower case, a value file, a list, a date, the
+** objects a value names ...), and the mode that writes them so (null: every
+** mode that reads the column); the relations mode's RelationName column
+** takes only its ON_CLASS class, which its own check weighs. Every other
+** plain column is read as written. */
+typedef struct modifier_reader_s {
+  int *piPosition;
+  const char *pszMode;
+  int iOnClassOnly;
+} modifier_reader_t;
+
+static const modifier_reader_t saModifierReaders[] = {
+    {&item_pos.Name, nullptr, 0},
+    {&item_pos.Desc, nullptr, 0},
+    {&rev_pos.Name, nullptr, 0},
+    {&rev_pos.Desc, nullptr, 0},
+    {&form_pos.FormDesc, nullptr, 0},
+    {&mfg_pos.SCDesc, "MFG", 0},
+    {&mfg_pos.CCDesc, "MFG", 0},
+    {&wf_pos.WFProcessName, "WORKFLOW", 0},
+    {&wf_pos.WFProcessDesc, "WORKFLOW", 0},
+    {&rel_pos.RelationName, "RELATIONS", 1},
+};
+
+/* A modifier on a plain column that the mode reads as written would be
+** ignored on every line (ChildID.UPPER finds the child by the cell as
+** written): the header stops the run at the first such column, naming the
+** modifier, the column and the mode. */
+static void stop_at_modifiers_not_applied(void) {
+  const char *pszMode = gpszMode != nullptr ? gpszMode : "ITEMS";
+  for (int iPosition = 1; iPosition <= iFieldCount && iPosition < QOR_UPL_MAX_FIELDS; iPosition++) {
+    const QOR_UPL_field_data_t &field = gfdFieldData[iPosition];
+    if (field.iIgnored != 0 || field.patColonField != nullptr ||
+        std::strchr(gaszFieldNames[iPosition], ':') != nullptr)
+      continue;
+    int iAll = 0, iOnClass = 0;
+    for (const modifier_reader_t &reader : saModifierReaders) {
+      if (*reader.piPosition != iPosition ||
+          (reader.pszMode != nullptr && std::strcmp(reader.pszMode, pszMode) != 0))
+        continue;
+      (reader.iOnClassOnly != 0 ? iOnClass : iAll) = 1;
+    }
+    const char *pszModifier =
+        iAll != 0 ? nullptr : QOR_UPL_first_value_modifier(field.pfpFieldProps, iOnClass);
+    if (pszModifier == nullptr) continue;
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "\n** ERROR: The modifier %s of the column '%.200s' at position %d is not "
+                  "applied in the %.64s mode: the column's value is taken as written, so the "
+                  "modifier would be ignored.  Exiting! **\n\n",
+                  pszModifier, gaszFieldNames[iPosition], iPosition, pszMode);
+    write_msg();
+    QOR_UPL_logout_and_exit();
+  }
+}
+
 /* The CheckOutID and CheckOutReason cells go only into the check-out of an
 ** object, which only CREATE CICO makes: without it their values would be
 ** ignored on every line, so the header stops the run at the first. */
@@ -493,6 +553,7 @@ static void handle_header_line(void) {
     QOR_UPL_logout_and_exit();
   }
   stop_at_column_not_read();
+  stop_at_modifiers_not_applied();
   stop_at_check_out_columns_of_no_check_out();
   qor_upl_bom_stop_at_update_columns_of_add_run();
   stop_at_folder_path_beside_folder();

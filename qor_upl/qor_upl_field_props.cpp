@@ -327,3 +327,28 @@ int QOR_UPL_process_colon_field_header(const char *pszFieldText, int iPosition) 
   QOR_TRACE_LEAVE();
   return 0;
 }
+
+const char *QOR_UPL_first_value_modifier(const QOR_UPL_field_props_t *pfpFieldProps,
+                                         int iOnClassRead) {
+  if (pfpFieldProps == nullptr) return nullptr;
+  const bool bKey = pfpFieldProps->iKeyField == 1;
+  /* the modifiers that select columns rather than shape a value */
+  const int QOR_UPL_field_props_t::*apiSelecting[] = {
+      &QOR_UPL_field_props_t::iKeyField,
+      &QOR_UPL_field_props_t::iBomOccKeyField,
+      bKey ? &QOR_UPL_field_props_t::iChildField : nullptr,
+      bKey ? &QOR_UPL_field_props_t::iParentField : nullptr,
+      bKey ? &QOR_UPL_field_props_t::iIsMandatory : nullptr,
+      /* the POM that ON_CLASS brings goes with it */
+      pfpFieldProps->iOnClassField == 1 ? &QOR_UPL_field_props_t::iPomField : nullptr,
+      iOnClassRead == 1 ? &QOR_UPL_field_props_t::iOnClassField : nullptr,
+  };
+  for (const modifier_t &modifier : saModifiers) {
+    if (pfpFieldProps->*modifier.piFlag != 1) continue;
+    bool bSelecting = false;
+    for (const int QOR_UPL_field_props_t::*piFlag : apiSelecting)
+      bSelecting = bSelecting || piFlag == modifier.piFlag;
+    if (!bSelecting) return modifier.pszName;
+  }
+  return nullptr;
+}

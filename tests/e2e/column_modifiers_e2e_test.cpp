@@ -1,0 +1,110 @@
+/* Dot modifiers on plain columns, as the real program runs them on a fresh
+** store: a modifier that the column's reader does not apply stops the run
+** at the header; those the property writers apply reach the store. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "test_support.h"
+#include "upload_run.h"
+#include "velmora/itk.h"
+#include "velmora_fixture.h"
+
+using namespace qor_test;
+
+namespace {
+
+class ColumnModifiers : public UploadRun {
+ protected:
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* The header stop for the modifier of the column at its position. */
+  static std::string modifier_stop(const std::string &modifier, const std::string &column,
+                                   int position, const std::string &mode) {
+    return "** ERROR: The modifier " + modifier + " of the column '" + column + "' at position " +
+           std::to_string(position) + " is not applied in the " + mode +
+           " mode: the column's value is taken as written, so the modifier would be ignored.  "
+           "Exiting! **";
+  }
+};
+
+}  // namespace
+
+/* A column that its mode reads as written (an id, a revision, a quantity,
+** a child, a folder, a form's name, a process id ...) takes no modifier:
+** ChildID.UPPER would look the child up by the cell as written and never
+** find C-2 by c-2. The header stops the run with exit code 2, naming the
+** modifier, the column and the mode, before any line is read: nothing is
+** made or pasted, and the repeat file holds the header alone. */
+TEST_F(ColumnModifiers, AModifierTheReaderDoesNotApplyStopsTheRun) {
+  write("items.txt", "!~ItemID~RevID~Name\nP-1~A~Part\nC-2~A~Part\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const struct {
+    const char *mode, *data, *modifier, *column;
+    int position;
+  } cases[] = {
+      {"RELATIONS", "!~ItemID~ChildID.UPPER~RelationName\nP-1~c-2~ZANO_reference\n", "UPPER",
+       "ChildID.UPPER", 2},
+      {"RELATIONS", "!~ItemID.LOWER~ChildID\np-1~C-2\n", "LOWER", "ItemID.LOWER", 1},
+      {"ITEMS", "!~ItemID.UPPER~RevID~Name\nn-1~A~New\n", "UPPER", "ItemID.UPPER", 1},
+      {"ITEMS", "!~ItemID~RevID.FILE~Name\nN-1~rev.txt~New\n", "FILE", "RevID.FILE", 2},
+      {"ITEMS", "!~ItemID~RevID~Name~Folder.ARRAY\nN-1~A~New~F1,F2\n", "ARRAY", "Folder.ARRAY", 4},
+      /* ON_CLASS is taken only from the relations mode's RelationName */
+      {"ITEMS", "!~ItemID~RevID~Name~ItemType.ON_CLASS=Item\nN-1~A~New~Item\n", "ON_CLASS",
+       "ItemType.ON_CLASS=Item", 4},
+      {"BOM", "!~ParentID~ParentRev~ChildID.UPPER~ChildRev\nP-1~A~c-2~A\n", "UPPER",
+       "ChildID.UPPER", 3},
+      {"BOM", "!~ParentID~ParentRev~ChildID~ChildRev~Qty.LOWER\nP-1~A~C-2~A~2\n", "LOWER",
+       "Qty.LOWER", 5},
+      {"FORMS", "FORM TYPE = Form\n!~FormName.UPPER~FormDesc\nf-1~d\n", "UPPER", "FormName.UPPER",
+       1},
+      {"MFG", "!~ProcID.UPPER~ProcRevID\npr-1~A\n", "UPPER", "ProcID.UPPER", 1},
+      {"FOLDER_CREATE", "TOP FOLDER = Imports\n!~Folder.UPPER~FolderDesc\nf1~d\n", "UPPER",
+       "Folder.UPPER", 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.data);
+    write("mods.txt", c.data);
+    EXPECT_EQ(run(std::string("-i=mods.txt -bf=parent_child -m=") + c.mode), 2) << out << err;
+    const std::string stop = modifier_stop(c.modifier, c.column, c.position, c.mode);
+    EXPECT_EQ(count_of(out, stop), 1u) << out;
+    EXPECT_EQ(count_of(read("mods.log"), stop), 1u) << read("mods.log");
+    EXPECT_EQ(count_of(out, "ERROR"), 1u) << out;
+    EXPECT_TRUE(result_rows(out).empty()) << out;
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+    /* the repeat file holds the header alone */
+    const std::string data = c.data;
+    const size_t header = data.find('!');
+    EXPECT_EQ(read("mods.rep"), data.substr(header, data.find('\n', header) + 1 - header));
+  }
+  read_store();
+  for (const char *id : {"N-1", "n-1", "PR-1", "pr-1"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
+  for (tag_t parent : {item_of_id("P-1"), latest_rev_of(item_of_id("P-1"))})
+    for (const char *relation : {"ZANO_reference", "ZANO_specification"})
+      EXPECT_TRUE(related_objects(parent, relation).empty()) << relation;
+  EXPECT_TRUE(structure_occurrences("P-1", "view").empty());
+  for (const char *name : {"F-1", "f-1", "F1", "f1"}) {
+    EXPECT_TRUE(objects_named(name, "Form").empty()) << name;
+    EXPECT_TRUE(objects_named(name, "Folder").empty()) << name;
+  }
+}
+
+/* The property writers apply the modifiers of the name and description
+** columns, and the key and occurrence modifiers pick columns out: such a
+** header runs, and the item and its revision hold the name upper-cased and
+** the description lower-cased. */
+TEST_F(ColumnModifiers, ModifiersTheWritersApplyAreKept) {
+  write("mods.txt", "!~ItemID~RevID~Name.UPPER~Desc.LOWER\nN-1~A~Mixed Name~Mixed DESC\n");
+  ASSERT_EQ(run("-i=mods.txt"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+  EXPECT_EQ(read("mods.rep"), "");
+  read_store();
+  const tag_t item = item_of_id("N-1");
+  ASSERT_NE(item, NULLTAG);
+  for (tag_t object : {item, latest_rev_of(item)}) {
+    EXPECT_EQ(text_value(object, "object_name"), "MIXED NAME");
+    EXPECT_EQ(text_value(object, "object_desc"), "mixed desc");
+  }
+}
