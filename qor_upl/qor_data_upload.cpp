@@ -385,30 +385,49 @@ static void stop_at_column_not_read(void) {
   }
 }
 
-/* The plain columns whose cells a property writer takes, which applies
-** every modifier (upper or lower case, a value file, a list, a date, the
-** objects a value names ...), and the mode that writes them so (null: every
-** mode that reads the column); the relations mode's RelationName column
-** takes only its ON_CLASS class, which its own check weighs. Every other
-** plain column is read as written. */
+/* What the reader of a plain column makes of its modifiers. */
+enum modifier_reading_e {
+  MODIFIERS_NONE,    /* the value is taken as written */
+  MODIFIERS_ALL,     /* a property writer applies every one */
+  MODIFIERS_ON_CLASS /* only the ON_CLASS class is taken (its own check weighs it) */
+};
+
+/* The plain columns whose readers are known, in the mode that reads them
+** so (null: every mode that reads the column); the first row of a column
+** decides. The name and description columns go through a property writer,
+** which applies every modifier (upper or lower case, a value file, a list,
+** a date, the objects a value names ...), except where the forms mode
+** takes the Name column as the form's name, which finds and makes the form
+** by the cell as written. The relations mode's RelationName column takes
+** only its ON_CLASS class. Every other plain column is read as written. */
 typedef struct modifier_reader_s {
   int *piPosition;
   const char *pszMode;
-  int iOnClassOnly;
+  int iReading;
 } modifier_reader_t;
 
 static const modifier_reader_t saModifierReaders[] = {
-    {&item_pos.Name, nullptr, 0},
-    {&item_pos.Desc, nullptr, 0},
-    {&rev_pos.Name, nullptr, 0},
-    {&rev_pos.Desc, nullptr, 0},
-    {&form_pos.FormDesc, nullptr, 0},
-    {&mfg_pos.SCDesc, "MFG", 0},
-    {&mfg_pos.CCDesc, "MFG", 0},
-    {&wf_pos.WFProcessName, "WORKFLOW", 0},
-    {&wf_pos.WFProcessDesc, "WORKFLOW", 0},
-    {&rel_pos.RelationName, "RELATIONS", 1},
+    {&form_pos.FormName, nullptr, MODIFIERS_NONE},
+    {&item_pos.Name, nullptr, MODIFIERS_ALL},
+    {&item_pos.Desc, nullptr, MODIFIERS_ALL},
+    {&rev_pos.Name, nullptr, MODIFIERS_ALL},
+    {&rev_pos.Desc, nullptr, MODIFIERS_ALL},
+    {&form_pos.FormDesc, nullptr, MODIFIERS_ALL},
+    {&mfg_pos.SCDesc, "MFG", MODIFIERS_ALL},
+    {&mfg_pos.CCDesc, "MFG", MODIFIERS_ALL},
+    {&wf_pos.WFProcessName, "WORKFLOW", MODIFIERS_ALL},
+    {&wf_pos.WFProcessDesc, "WORKFLOW", MODIFIERS_ALL},
+    {&rel_pos.RelationName, "RELATIONS", MODIFIERS_ON_CLASS},
 };
+
+/* How the mode's reader of the column at the position takes modifiers. */
+static int modifier_reading(int iPosition, const char *pszMode) {
+  for (const modifier_reader_t &reader : saModifierReaders)
+    if (*reader.piPosition == iPosition &&
+        (reader.pszMode == nullptr || std::strcmp(reader.pszMode, pszMode) == 0))
+      return reader.iReading;
+  return MODIFIERS_NONE;
+}
 
 /* A modifier on a plain column that the mode reads as written would be
 ** ignored on every line (ChildID.UPPER finds the child by the cell as
@@ -421,15 +440,11 @@ static void stop_at_modifiers_not_applied(void) {
     if (field.iIgnored != 0 || field.patColonField != nullptr ||
         std::strchr(gaszFieldNames[iPosition], ':') != nullptr)
       continue;
-    int iAll = 0, iOnClass = 0;
-    for (const modifier_reader_t &reader : saModifierReaders) {
-      if (*reader.piPosition != iPosition ||
-          (reader.pszMode != nullptr && std::strcmp(reader.pszMode, pszMode) != 0))
-        continue;
-      (reader.iOnClassOnly != 0 ? iOnClass : iAll) = 1;
-    }
+    const int iReading = modifier_reading(iPosition, pszMode);
     const char *pszModifier =
-        iAll != 0 ? nullptr : QOR_UPL_first_value_modifier(field.pfpFieldProps, iOnClass);
+        iReading == MODIFIERS_ALL
+            ? nullptr
+            : QOR_UPL_first_value_modifier(field.pfpFieldProps, iReading == MODIFIERS_ON_CLASS);
     if (pszModifier == nullptr) continue;
     std::snprintf(gszMsg, sizeof gszMsg,
                   "\n** ERROR: The modifier %s of the column '%.200s' at position %d is not "

@@ -60,6 +60,9 @@ TEST_F(ColumnModifiers, AModifierTheReaderDoesNotApplyStopsTheRun) {
        "Qty.LOWER", 5},
       {"FORMS", "FORM TYPE = Form\n!~FormName.UPPER~FormDesc\nf-1~d\n", "UPPER", "FormName.UPPER",
        1},
+      /* without a FormName column the Name column names the form */
+      {"CREATE_FORMS", "FORM TYPE = Form\n!~Name.UPPER~Desc.LOWER\nf-1~D\n", "UPPER", "Name.UPPER",
+       1},
       {"MFG", "!~ProcID.UPPER~ProcRevID\npr-1~A\n", "UPPER", "ProcID.UPPER", 1},
       {"FOLDER_CREATE", "TOP FOLDER = Imports\n!~Folder.UPPER~FolderDesc\nf1~d\n", "UPPER",
        "Folder.UPPER", 1},
