@@ -12,6 +12,7 @@
 #include "qor_trace.h"
 #include "qor_upl_header.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_status_functions.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
@@ -300,9 +301,15 @@ void QOR_UPL_add_columns_not_held(tag_t tObject, const QOR_UPL_held_column_t *pa
     const QOR_UPL_held_column_t &column = paColumns[i];
     if (column.iPosition <= 0 || gaszFields[column.iPosition][0] == '\0') continue;
     const char *pszCell = gaszFields[column.iPosition];
+    const char *pszOwnText =
+        bTogether && reads_own_text(column) ? qor_text_or_empty(vpszTexts[iText++]) : nullptr;
     bool bHolds;
-    if (bTogether && reads_own_text(column))
-      bHolds = std::strcmp(qor_text_or_empty(vpszTexts[iText++]), pszCell) == 0;
+    /* a column with modifiers holds the value the writer would make of it */
+    if (gfdFieldData[column.iPosition].pfpFieldProps != nullptr && column.pfnAsk != nullptr)
+      bHolds = QOR_UPL_property_holds_cell(tObject, NULLTAG, column.pszProperty, "",
+                                           column.iPosition);
+    else if (pszOwnText != nullptr)
+      bHolds = std::strcmp(pszOwnText, pszCell) == 0;
     else if (column.pfnAsk != nullptr)
       bHolds = QOR_UPL_holds_text_as(column.pfnAsk, tObject, column.pszProperty, pszCell);
     else

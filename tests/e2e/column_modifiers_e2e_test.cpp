@@ -111,3 +111,35 @@ TEST_F(ColumnModifiers, ModifiersTheWritersApplyAreKept) {
     EXPECT_EQ(text_value(object, "object_desc"), "mixed desc");
   }
 }
+
+/* A found item left as it is (UPDATE ITEMS off) holds a Name.UPPER or
+** Desc.LOWER cell when it holds the value the writer makes of it: Q-1,
+** named PART with the description notes, holds Part and NOTES and its line
+** is done without a word. Q-2 does not hold Other: its line is refused
+** (VALUES IGNORED, an error naming the columns), repeated, and Q-2 keeps
+** its name. */
+TEST_F(ColumnModifiers, AFoundItemIsHeldToTheValueTheWriterMakes) {
+  write("items.txt", "!~ItemID~RevID~Name~Desc\nQ-1~A~PART~notes\nQ-2~A~PART~notes\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~Name.UPPER~Desc.LOWER\n";
+  write("mods.txt", header + "Q-1~A~Part~NOTES\nQ-2~A~Other~NOTES\n");
+  EXPECT_EQ(run("-i=mods.txt"), 0) << out << err;
+  EXPECT_EQ(read("mods.rep"), header + "Q-2~A~Other~NOTES\n") << out;
+  const std::string log = read("mods.log");
+  EXPECT_EQ(count_of(log, "ERROR ("), 2u) << log;
+  EXPECT_EQ(count_of(log,
+                     "The item [Q-2] is found and UPDATE ITEMS is off: the values of "
+                     "Name.UPPER are ignored!"),
+            1u)
+      << log;
+  EXPECT_FALSE(contains(log, "[Q-1]")) << log;
+  const std::vector<std::string> rows = result_rows(out);
+  ASSERT_FALSE(rows.empty()) << out;
+  EXPECT_EQ(rows.front(), "Item Q-1 ITEM EXISTS -") << out;
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (UPDATE ITEMS is OFF)"), 1u) << out;
+  read_store();
+  for (const char *id : {"Q-1", "Q-2"}) {
+    EXPECT_EQ(text_value(item_of_id(id), "object_name"), "PART") << id;
+    EXPECT_EQ(text_value(latest_rev_of(item_of_id(id)), "object_desc"), "notes") << id;
+  }
+}
