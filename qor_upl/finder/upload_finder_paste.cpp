@@ -20,8 +20,9 @@
 ** header check, and which of them the relations the paste makes of each
 ** type a line writes take, settled the first time the type is met (a
 ** relation that is there already is held to them by its own class, line
-** by line). init_relations
-** resets it at the start of a run. Rows, errors and counters go through run
+** by line), and the relations the colon check of the current line looked
+** up for the paste, forgotten at the end of the line's paste or cut.
+** init_relations resets it at the start of a run. Rows, errors and counters go through run
 ** control and the link primitives.
 */
 #include <algorithm>
@@ -61,6 +62,14 @@ typedef struct relation_type_columns_s {
   std::vector<bool> vNewTakes;
 } relation_type_columns_t;
 
+/* A relation the colon check looked up between a parent and a child the
+** line links: the paste of that pair takes it from here and does not look
+** it up again. */
+typedef struct looked_up_relation_s {
+  tag_t tParent, tChild, tType;
+  tag_t tRelation; /* NULLTAG: none links them */
+} looked_up_relation_t;
+
 /* The records of the paste and of the cut, each with the flag of its
 ** one-time set-up. */
 typedef struct rel_mode_state_s {
@@ -79,6 +88,9 @@ typedef struct rel_mode_state_s {
   /* the key columns the parent's and the child's item searches read
   ** (QOR_UPL_ITEMS_search_key_columns), settled at the header */
   std::vector<int> viSearchKeys;
+  /* the relations the colon check of the current line looked up and no
+  ** paste has taken yet; emptied at the line's end */
+  std::vector<looked_up_relation_t> vLookedUp;
 } rel_mode_state_t;
 
 static rel_mode_state_t s_relMode;
@@ -310,15 +322,47 @@ static const relation_type_columns_t &relation_type_columns(const std::string &s
 
 /* The relation of the type that links the child to the parent already;
 ** NULLTAG when there is none, or when the look-up fails (quietly: the
-** paste reports that failure itself). */
+** paste looks again and reports that failure itself). What was found is
+** kept for the pair's paste, which takes it in place of a look-up of its
+** own. */
 static tag_t relation_already_linking(tag_t tParent, tag_t tChild, tag_t tType) {
   if (tType == NULLTAG) return NULLTAG;
   tag_t tRelation = NULLTAG;
   int iMark = QOR_error_mark();
-  if (QOR_CALL(GRM_find_relation(tParent, tChild, tType, &tRelation)) != 0) tRelation = NULLTAG;
+  int iStatus = QOR_CALL(GRM_find_relation(tParent, tChild, tType, &tRelation));
   QOR_drop_errors_since(iMark);
+  if (iStatus != 0) return NULLTAG;
+  s_relMode.vLookedUp.push_back({tParent, tChild, tType, tRelation});
   return tRelation;
 }
+
+/* The relation the colon check looked up for the pair, taken from the
+** kept ones into *ptRelation: false when the check looked up none. */
+static bool take_looked_up_relation(tag_t tParent, tag_t tChild, tag_t tType, tag_t *ptRelation) {
+  auto &vLookedUp = s_relMode.vLookedUp;
+  for (auto it = vLookedUp.begin(); it != vLookedUp.end(); ++it) {
+    if (it->tParent != tParent || it->tChild != tChild || it->tType != tType) continue;
+    *ptRelation = it->tRelation;
+    vLookedUp.erase(it);
+    return true;
+  }
+  return false;
+}
+
+/* Pastes the child under the parent by a relation of the type, with the
+** relation the colon check looked up for the pair when it did. */
+static int paste_relation(tag_t tParent, tag_t tChild, tag_t tType, char *pszStatus) {
+  tag_t tFound = NULLTAG;
+  if (take_looked_up_relation(tParent, tChild, tType, &tFound))
+    return QOR_UPL_REL_paste_grm_found(tParent, tChild, tType, tFound, pszStatus);
+  return QOR_UPL_REL_paste_grm_object(tParent, tChild, tType, pszStatus);
+}
+
+/* The relations the colon check looked up and no paste took (a refused
+** line, a walk that stopped) are forgotten at the end of the line's paste
+** or cut: the check reads their class alone and leaves none loaded, and
+** the next line looks its own up. */
+static void forget_looked_up_relations(void) { s_relMode.vLookedUp.clear(); }
 
 /* Marks, by position, the held colon columns that the relations the line
 ** writes under the named types take: for each parent and child it links
@@ -602,6 +646,7 @@ void QOR_UPL_REL_reset_mode_state(void) {
   s_relMode.iHeldColon = 0;
   s_relMode.viSearchKeys.clear();
   s_relMode.mHeldOfRelation.clear();
+  s_relMode.vLookedUp.clear();
 }
 
 /* A key column that no search reads (one of the relation, or of an item
@@ -735,8 +780,7 @@ static int paste_one_child(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
   char szNote[QOR_UPL_REL_NAME_MAX + 16];
   std::snprintf(szNote, sizeof szNote, "%.128s (PASTE)", pszRelName);
   store_note(szNote);
-  return QOR_UPL_REL_paste_grm_object(pgenParent->tObject, pgenChild->tObject, tRelType,
-                                      pgenChild->szStatus);
+  return paste_relation(pgenParent->tObject, pgenChild->tObject, tRelType, pgenChild->szStatus);
 }
 
 /* ---- the walk over the parents ---- */
@@ -832,6 +876,7 @@ static int paste_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pge
 int QOR_UPL_REL_paste_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects) {
   QOR_TRACE_ENTER("QOR_UPL_REL_paste_objects");
   int iResult = walk_parents(pgenParentObjects, paste_children_of_parent);
+  forget_looked_up_relations();
   QOR_TRACE_LEAVE();
   return iResult;
 }
@@ -873,8 +918,7 @@ static int repaste_child(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
   } else {
     std::snprintf(szText, sizeof szText, "%.128s (PASTE)", szNewName);
     store_note(szText);
-    iPaste = QOR_UPL_REL_paste_grm_object(pgenParent->tObject, pgenChild->tObject, tNewType,
-                                          pgenChild->szStatus);
+    iPaste = paste_relation(pgenParent->tObject, pgenChild->tObject, tNewType, pgenChild->szStatus);
   }
   QOR_UPL_write_line();
   return iPaste;
@@ -1007,6 +1051,7 @@ static int cut_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pgenP
 int QOR_UPL_REL_cut_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects) {
   QOR_TRACE_ENTER("QOR_UPL_REL_cut_objects");
   int iResult = walk_parents(pgenParentObjects, cut_children_of_parent);
+  forget_looked_up_relations();
   QOR_TRACE_LEAVE();
   return iResult;
 }

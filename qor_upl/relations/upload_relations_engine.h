@@ -148,6 +148,11 @@ void QOR_UPL_multi_option_number(const char *pszText, int *piNumber);
 ** object layer, after a check of write access to the parent. 0, or -1 when
 ** the relation could not be made (nor looked for). */
 int QOR_UPL_REL_paste_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszStatus);
+/* The same paste of a pair whose relation of the type the caller looked up
+** already on this line (tFound; NULLTAG: none links them): the relation is
+** not looked up again. */
+int QOR_UPL_REL_paste_grm_found(tag_t tParent, tag_t tChild, tag_t tRelType, tag_t tFound,
+                                char *pszStatus);
 /* Makes the relation as an instance of the run's relation class (ON_CLASS
 ** of the RelationName column, else a class named like the first relation
 ** type, else the standard relation class) with the class's POM DEFAULT

@@ -158,11 +158,14 @@ static int need_parent_write_access(tag_t tParent) {
   return iStatus;
 }
 
-/* Looks for the relation and makes it when there is none; every failure is
-** recorded here. */
+/* Looks for the relation, unless the caller looked it up already on the
+** line (ptFound: what it found, NULLTAG for none), and makes it when there
+** is none; every failure is recorded here. */
 static link_outcome_t paste_grm_link(tag_t tParent, tag_t tChild, tag_t tRelType,
-                                     tag_t *ptRelation) {
-  int iStatus = QOR_CALL(GRM_find_relation(tParent, tChild, tRelType, ptRelation));
+                                     const tag_t *ptFound, tag_t *ptRelation) {
+  int iStatus = 0;
+  if (ptFound != nullptr) *ptRelation = *ptFound;
+  else iStatus = QOR_CALL(GRM_find_relation(tParent, tChild, tRelType, ptRelation));
   if (iStatus != 0) {
     /* a search that failed is not "no relation": nothing is made */
     QOR_UPL_store_itk_errors(iStatus, "GRM_find_relation failed!", __FILE__, __LINE__);
@@ -234,14 +237,15 @@ static int remove_pasted_relation(tag_t tParent, tag_t tChild, tag_t tRelType, t
   return iStatus;
 }
 
-int QOR_UPL_REL_paste_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszStatus) {
-  QOR_TRACE_ENTER("QOR_UPL_REL_paste_grm_object");
+/* The paste of both entries: ptFound as paste_grm_link takes it. */
+static int paste_grm(tag_t tParent, tag_t tChild, tag_t tRelType, const tag_t *ptFound,
+                     char *pszStatus) {
   logical lParentWasLoaded = is_loaded(tParent);
   tag_t tRelation = NULLTAG;
   remote_guard_t guard;
   link_outcome_t eOutcome = LINK_FAILED;
   if (remote_guard_on(&guard, tParent) == 0)
-    eOutcome = paste_grm_link(tParent, tChild, tRelType, &tRelation);
+    eOutcome = paste_grm_link(tParent, tChild, tRelType, ptFound, &tRelation);
   remote_guard_off(&guard);
   int iResult = store_link_outcome(&saPasteGrm, eOutcome, pszStatus);
   if (eOutcome == LINK_CHANGED) note_pasted(&saPasteGrm, tRelation, NULLTAG);
@@ -260,6 +264,20 @@ int QOR_UPL_REL_paste_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, ch
   if (eOutcome != LINK_FAILED && tRelation != NULLTAG && !held_by_class_record(tRelation))
     QOR_UPL_unload_object(tRelation);
   unload_parent_loaded_by_step(tParent, lParentWasLoaded);
+  return iResult;
+}
+
+int QOR_UPL_REL_paste_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszStatus) {
+  QOR_TRACE_ENTER("QOR_UPL_REL_paste_grm_object");
+  int iResult = paste_grm(tParent, tChild, tRelType, nullptr, pszStatus);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+int QOR_UPL_REL_paste_grm_found(tag_t tParent, tag_t tChild, tag_t tRelType, tag_t tFound,
+                                char *pszStatus) {
+  QOR_TRACE_ENTER("QOR_UPL_REL_paste_grm_found");
+  int iResult = paste_grm(tParent, tChild, tRelType, &tFound, pszStatus);
   QOR_TRACE_LEAVE();
   return iResult;
 }

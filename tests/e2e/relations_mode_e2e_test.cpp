@@ -1478,6 +1478,56 @@ TEST_F(RelationsUpload, AnOnClassNoRelationIsMadeInStopsTheRun) {
   }
 }
 
+/* The relation a line writes is looked up once, whether the colon columns
+** are held to it first or not: with the look-up after the line's first
+** ones made to fail, the line still pastes (or moves) and sets its value.
+** A relation made, one found, one a move pastes under a new type. */
+TEST_F(RelationsUpload, ALineLooksEachOfItsRelationsUpOnce) {
+  add_approval_relation();
+  make_items({"P-1", "P-2", "C-1", "C-2"});
+  write("first.txt", "!~ItemID~ChildID\nP-2~C-2\n");
+  ASSERT_EQ(run("-i=first.txt -m=RELATIONS"), 0) << out << err;
+  const struct {
+    const char *options, *line;
+    int lookups; /* the look-ups the line makes: the next one fails */
+    std::vector<const char *> rows;
+    const char *parent, *child, *approver;
+  } cases[] = {
+      {"", "P-1~C-1~ann", 1, {"RELATION PASTED, RELATION UPDATED"}, "P-1", "C-1", "ann"},
+      {"", "P-1~C-1~bob", 1, {"RELATION EXISTS, RELATION UPDATED"}, "P-1", "C-1", "bob"},
+      /* the check's, then the cut's of the old type */
+      {"RELATION NAME = ZANO_specification\nNEW RELATION NAME = Approval\n",
+       "P-2~C-2~cy",
+       2,
+       {"RELATION CUT", "RELATION PASTED, RELATION UPDATED"},
+       "P-2",
+       "C-2",
+       "cy"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("rel.txt", std::string("RELATION NAME = Approval\n") + c.options +
+                         "!~ItemID~ChildID~Approval:approver\n" + c.line + "\n");
+    const std::string fail =
+        "VELMORA_FAIL_CALL='GRM_find_relation#" + std::to_string(c.lookups + 1) + "'";
+    ASSERT_EQ(run("-i=rel.txt -m=RELATIONS", fail), 0) << out << err;
+    EXPECT_EQ(read("rel.rep"), "") << out;
+    EXPECT_EQ(count_of(read("rel.log"), "ERROR"), 0u) << read("rel.log");
+    /* the parent's row, then the child's */
+    std::vector<std::string> rows = result_rows(out);
+    ASSERT_EQ(rows.size(), c.rows.size() + 1) << out;
+    for (size_t i = 0; i < c.rows.size(); i++)
+      EXPECT_TRUE(contains(rows[i + 1], c.rows[i])) << rows[i + 1];
+    EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+    read_store();
+    EXPECT_EQ(related(c.parent, "Approval"), c.child);
+    EXPECT_EQ(related(c.parent, "ZANO_specification"), "");
+    EXPECT_EQ(relation_text_value(item_of_id(c.parent), item_of_id(c.child), "Approval", "approver"),
+              c.approver);
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A parent or child whose type and name are looked for below the item of
 ** the line's id is looked for nowhere else when no item has that id: the
 ** line finds nothing (the item's row says it is not found), fails with the

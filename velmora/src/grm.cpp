@@ -53,6 +53,7 @@ static int query_relations(tag_t primary, tag_t secondary, tag_t rel_type, std::
 int GRM_find_relation(tag_t primary, tag_t secondary, tag_t rel_type, tag_t *relation) {
   if (relation) *relation = NULLTAG;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("GRM_find_relation")) return status;
   if (relation == nullptr) return store_fail(VM_invalid_argument);
   if (!store_tag_exists(primary) || !store_tag_exists(secondary) || !is_relation_type(rel_type))
     return store_fail(VM_invalid_tag);

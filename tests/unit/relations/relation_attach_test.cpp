@@ -227,11 +227,6 @@ class RelationClass : public qor_test::RelationsFixture {
     EXPECT_EQ(AOM_ask_value_int(relation, "level", &level), 0);
     return level;
   }
-  static bool loaded(tag_t object) {
-    logical is_loaded = FALSE;
-    EXPECT_EQ(POM_is_loaded(object, &is_loaded), 0);
-    return is_loaded;
-  }
 };
 
 /* The class follows each relation's type, whichever type came first in

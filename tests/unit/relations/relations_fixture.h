@@ -25,6 +25,7 @@
 #include "store_fixture.h"
 #include "upload_relations.h"
 #include "velmora/admin.h"
+#include "velmora/pom.h"
 #include "velmora/velmora.h"
 #include "velmora_fixture.h"
 
@@ -85,6 +86,14 @@ class RelationsFixture : public BuilderStoreTest {
   /* The error messages of the current output line, one a line. */
   static std::string errors() { return line_error_messages(); }
   static std::string column(int c) { return gpszOutputColumns[c]; }
+
+  /* Whether the session holds the object in memory; a failed question is
+  ** a test failure. */
+  static bool loaded(tag_t object) {
+    logical is_loaded = FALSE;
+    EXPECT_EQ(POM_is_loaded(object, &is_loaded), 0);
+    return is_loaded;
+  }
 
   /* The six relations counters, in the summary's order. */
   static std::vector<int> counters() {
