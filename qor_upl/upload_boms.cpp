@@ -1013,8 +1013,9 @@ static bool refuse_child_values_without_child(void) {
   return true;
 }
 
-/* The columns of a variant option or rule that only the step of its name
-** reads: without the name no step takes them. */
+/* The columns that only the step of their name column reads, a variant
+** option's or rule's details and the revision ids of the alternate items:
+** without the name no step takes them. */
 typedef struct named_variant_cells_s {
   int *piName;
   const char *pszName; /* the name column's header name */
@@ -1032,6 +1033,7 @@ static const named_variant_cells_t saNamedVariantCells[] = {
      {&fld_pos.MVarOptDesc, &fld_pos.MVarOptVis, &fld_pos.MVarOptValType, &fld_pos.MVarOptVal,
       &fld_pos.MVarOptDefVal, &fld_pos.MVarOptAction, nullptr}},
     {&fld_pos.LVarRuleName, "LVarRuleName", {&fld_pos.LVarRuleDesc, &fld_pos.LVarRuleOptSet, nullptr}},
+    {&fld_pos.Alternates, "Alternates", {&fld_pos.AlternateRevIDs, nullptr}},
 };
 
 /* The row of a line refused whole: its parent's ids, and that nothing was
@@ -1055,10 +1057,10 @@ static void given_variant_cells(const named_variant_cells_t &cells, bool bWithNa
     if (piColumn != nullptr) QOR_UPL_mfg_add_given_column(pszNames, iSize, *piColumn);
 }
 
-/* A line that gives values of a variant option or rule and leaves its name
-** empty: nothing would take them, so the line is refused whole, an error
-** naming them for each name missing, before anything of it is looked up
-** or made. A line with a child counts as an occurrence not created. The
+/* A line that gives values of a variant option or rule, or revision ids of
+** alternates, and leaves their name column empty: nothing would take them,
+** so the line is refused whole, an error naming them for each name
+** missing, before anything of it is looked up or made. A line with a child counts as an occurrence not created. The
 ** parent group goes on as if the line were not there. True when refused. */
 static bool refuse_variant_values_without_name(bool bChild) {
   bool bRefused = false;

@@ -275,6 +275,28 @@ static int remove_line_occ(QOR_UPL_item_data_t *pidParent, tag_t tOcc) {
 
 void qor_upl_bom_forget_line_occs(void) { s_vLineOccs.clear(); }
 
+/* The substitutes an occurrence of the line holds: the line added them
+** all, so they go with it when it is taken away again. */
+static int substitutes_of(tag_t tOcc) {
+  int iCount = 0;
+  tag_t *ptSubstitutes = nullptr;
+  if (QOR_CALL(AOM_ask_value_tags(tOcc, "substitutes", &iCount, &ptSubstitutes)) != 0) iCount = 0;
+  MEM_free(ptSubstitutes);
+  return iCount;
+}
+
+/* An occurrence the store no longer holds after all, with the iSubstitutes
+** substitutes it carried: a failed occurrence, not a created one; the
+** substitutes, publish links and in-context ids the store deleted with it
+** were not made either. */
+static void count_occ_taken_back(tag_t tOcc, int iSubstitutes) {
+  giOccsCreated--;
+  giOccsCreatedFailed++;
+  giAltsAdded -= iSubstitutes;
+  giAltsAddedFailed += iSubstitutes;
+  while (QOR_UPL_take_back_counted_link(tOcc, NULLTAG) != 0) continue;
+}
+
 void qor_upl_bom_remove_line_occs(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
   QOR_TRACE_ENTER("qor_upl_bom_remove_line_occs");
   if (s_vLineOccs.empty()) return;
@@ -282,15 +304,11 @@ void qor_upl_bom_remove_line_occs(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_d
   int iLocked = QOR_UPL_refresh(pidParent->BvrTag, TRUE);
   if (iLocked == 0) lock.lLocked = TRUE;
   for (const line_occ_t &occ : s_vLineOccs) {
+    int iSubstitutes = substitutes_of(occ.tOcc);
     int iStatus = iLocked != 0 ? iLocked : remove_line_occ(pidParent, occ.tOcc);
     if (iStatus == 0) {
-      /* not in the store after all: a failed occurrence, not a created one;
-      ** the publish links and in-context ids the store deleted with it were
-      ** not made either */
-      giOccsCreated--;
+      count_occ_taken_back(occ.tOcc, iSubstitutes);
       if (occ.bErrors) giOccsCreatedErrors--;
-      giOccsCreatedFailed++;
-      while (QOR_UPL_take_back_counted_link(occ.tOcc, NULLTAG) != 0) continue;
     }
     QOR_UPL_store_column(QOR_UPL_COL_NAME, pidChild->ItemID, QOR_UPL_STORE_APPEND);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "OCCURRENCE REMOVED" : "REMOVE Failed",
@@ -316,6 +334,7 @@ void qor_upl_bom_remove_line_occs(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_d
 static int remove_held_line_occ(tag_t tOcc, const tag_t *ptWith,
                                 const QOR_UPL_held_line_t *pHeldLine) {
   tag_t tBvr = ptWith[0];
+  int iSubstitutes = substitutes_of(tOcc);
   int iStatus = 0;
   {
     QOR_lock_scope_t lock(tBvr);
@@ -333,9 +352,7 @@ static int remove_held_line_occ(tag_t tOcc, const tag_t *ptWith,
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REMOVE Failed", QOR_UPL_STORE_LIST);
     return iStatus;
   }
-  giOccsCreated--;
-  giOccsCreatedFailed++;
-  while (QOR_UPL_take_back_counted_link(tOcc, NULLTAG) != 0) continue;
+  count_occ_taken_back(tOcc, iSubstitutes);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OCCURRENCE REMOVED", QOR_UPL_STORE_LIST);
   QOR_UPL_item_data_t *pidParent = &gBomState.idParent;
   if (gBomState.sgtBOMWindow != NULLTAG && pidParent->BvrTag == tBvr) {

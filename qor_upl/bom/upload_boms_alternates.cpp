@@ -8,10 +8,13 @@
 ** A failed search is an error of the line, never "not found"; an id
 ** longer than an id can be is refused, never cut. A listing of
 ** substitutes that fails is a failure of the removal, and the add that
-** follows keeps each substitute once.
+** follows keeps each substitute once. A substitute listed twice, and in a
+** precise structure a revision id beyond the last item, would be added by
+** no step: each is refused in a row of its own, an error of the line.
 */
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "qor_lib_pom_searches.h"
 #include "qor_lib_strings.h"
@@ -89,6 +92,47 @@ static bool find_alternate(const char *pszItemID, int i, int iRevCount, char **p
   return true;
 }
 
+/* A substitute the line lists a second time (the same item, or in a
+** precise structure the same revision) would add nothing the first did
+** not: refused, with the error naming it. True when refused. */
+static bool refuse_listed_twice(const char *pszItemID, tag_t tSubstitute,
+                                std::vector<tag_t> *pvListed) {
+  for (tag_t tListed : *pvListed) {
+    if (tListed != tSubstitute) continue;
+    std::snprintf(gszMsg, sizeof gszMsg, "Alternate item [%.128s] is listed twice!", pszItemID);
+    QOR_UPL_store_error(gszMsg);
+    alternate_failed(" - LISTED TWICE");
+    return true;
+  }
+  pvListed->push_back(tSubstitute);
+  return false;
+}
+
+int qor_upl_bom_refuse_unpaired_alt_revs(const QOR_UPL_item_data_t *pidParent, int iItemCount) {
+  if (fld_pos.AlternateRevIDs == 0 || gaszFields[fld_pos.AlternateRevIDs][0] == '\0' ||
+      !qor_upl_bom_is_precise(pidParent))
+    return 0;
+  int iRevCount = 0, iRefused = 0;
+  char **ppszRevIDs = nullptr;
+  QOR_split_string(gaszFields[fld_pos.AlternateRevIDs], gpszAlternatesListSeparator, &iRevCount,
+                   &ppszRevIDs);
+  for (int i = iItemCount; i < iRevCount; i++) {
+    if (ppszRevIDs[i][0] == '\0') continue;
+    std::snprintf(gszMsg, sizeof gszMsg, "     / %.128s", ppszRevIDs[i]);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ADD ALTERNATE", QOR_UPL_STORE_REPLACE);
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "Alternate revision [%.128s] of AlternateRevIDs has no item in Alternates!",
+                  ppszRevIDs[i]);
+    QOR_UPL_store_error(gszMsg);
+    alternate_failed(" - NO ITEM");
+    QOR_UPL_write_line();
+    iRefused++;
+  }
+  qor_free_string_array(iRevCount, ppszRevIDs);
+  return iRefused;
+}
+
 int add_alternates(QOR_UPL_item_data_t *idParent, tag_t tOcc, int *piAdded) {
   QOR_TRACE_ENTER("add_alternates");
   int iAdded = 0;
@@ -100,6 +144,7 @@ int add_alternates(QOR_UPL_item_data_t *idParent, tag_t tOcc, int *piAdded) {
     QOR_split_string(gaszFields[fld_pos.AlternateRevIDs], gpszAlternatesListSeparator, &iRevCount,
                      &ppszRevIDs);
   bool bPrecise = qor_upl_bom_is_precise(idParent);
+  std::vector<tag_t> vListed;
 
   for (int i = 0; i < iItemCount; i++) {
     const char *pszItemID = ppszItemIDs[i];
@@ -107,7 +152,8 @@ int add_alternates(QOR_UPL_item_data_t *idParent, tag_t tOcc, int *piAdded) {
     QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ADD ALTERNATE", QOR_UPL_STORE_REPLACE);
     tag_t tSubstitute = NULLTAG;
-    if (find_alternate(pszItemID, i, iRevCount, ppszRevIDs, bPrecise, &tSubstitute)) {
+    if (find_alternate(pszItemID, i, iRevCount, ppszRevIDs, bPrecise, &tSubstitute) &&
+        !refuse_listed_twice(pszItemID, tSubstitute, &vListed)) {
       int iStatus = QOR_CALL(PS_add_substitute(idParent->BvrTag, tOcc, tSubstitute, NULLTAG));
       if (iStatus == 0) {
         giAltsAdded++;
@@ -123,6 +169,7 @@ int add_alternates(QOR_UPL_item_data_t *idParent, tag_t tOcc, int *piAdded) {
   }
   qor_free_string_array(iItemCount, ppszItemIDs);
   qor_free_string_array(iRevCount, ppszRevIDs);
+  qor_upl_bom_refuse_unpaired_alt_revs(idParent, iItemCount);
   if (piAdded != nullptr) *piAdded = iAdded;
   return 0;
 }

@@ -103,6 +103,11 @@ int qor_upl_bom_get_child(QOR_UPL_item_data_t *pidChild);
 ** result row each; always 0. *piAdded (when given) gets the number added,
 ** which the parent's next save stores. */
 int add_alternates(QOR_UPL_item_data_t *idParent, tag_t tOcc, int *piAdded = nullptr);
+/* In a precise structure the revision ids of AlternateRevIDs from the
+** (iItemCount+1)-th on pair with no item of Alternates: each non-empty one
+** is refused in a row of its own (ADD ALTERNATE - NO ITEM), an error of
+** the line counted as a substitute not added. The number refused. */
+int qor_upl_bom_refuse_unpaired_alt_revs(const QOR_UPL_item_data_t *pidParent, int iItemCount);
 /* After that save failed: the iAdded substitutes were not stored, so they
 ** count as failed, not added, and a row naming the parent's structure
 ** says so. */

@@ -185,6 +185,8 @@ static int replace_alternates(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_
   int iAdded = 0;
   if (std::strcmp(gaszFields[fld_pos.Alternates], "NULL") != 0)
     add_alternates(pidParent, pidChild->tOccTag, &iAdded);
+  else if (qor_upl_bom_refuse_unpaired_alt_revs(pidParent, 0) != 0)
+    iFailed++;
   int iStatus = QOR_CALL(AOM_save(pidParent->BvrTag));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "AOM_save on BVR failed!", __FILE__, __LINE__);

@@ -1044,3 +1044,75 @@ TEST_F(BomUpdateSelfSaved, StepsThatStoreAtOnceKeepNothingOfAFailedAddLineInCont
 TEST_F(BomUpdateSelfSaved, StepsThatStoreAtOnceKeepNothingOfAFailedAddLineOutOfContext) {
   expect_failed_lines_keep_nothing("ADD", kOtherStepCases);
 }
+
+namespace {
+
+/* The occurrences of the item's latest revision's structure, in creation
+** order: "child id" and "+item/rev" per substitute revision (a precise
+** structure's substitutes are revisions). */
+Structure precise_substitutes(const char *item_id) {
+  Structure occurrences;
+  for (tag_t occ : structure_occurrences(item_id, "view")) {
+    std::string text = item_id_of(tag_value(occ, "child_item"));
+    for (tag_t rev : tag_values(occ, "substitutes")) {
+      tag_t item = NULLTAG;
+      char rev_id[ITEM_id_size_c + 1] = "";
+      EXPECT_EQ(ITEM_ask_item_of_rev(rev, &item), 0);
+      EXPECT_EQ(ITEM_ask_rev_id(rev, rev_id), 0);
+      text += "+" + item_id_of(item) + "/" + rev_id;
+    }
+    occurrences.push_back(text);
+  }
+  return occurrences;
+}
+
+const char kPreciseAltHeader[] = "!~ItemID~RevID~ChildID~ChildRev~Alternates~AlternateRevIDs\n";
+
+}  // namespace
+
+/* Substitutes that no step would add refuse their line in a precise
+** structure, new or matched: a revision id beyond the last alternate item,
+** one beside a "NULL" that only removes, one without any alternate item,
+** and an item listed twice (it stays one substitute). Each is an error of
+** the line, which is repeated and whose occurrence or update goes back;
+** the summary counts what the store holds. */
+TEST_F(BomUpdate, AlternatesNoStepAddsRefuseTheirLine) {
+  seed(std::string("SET BOMS PRECISE = ON\n") + kPreciseAltHeader +
+       "P1~A~C1~A~C2~A\nP1~A~C3~A~~\nP1~A~C4~A~~\n");
+  const std::string precise = "SET BOMS PRECISE = ON\n";
+  struct Case {
+    const char *options, *line, *word, *error;
+  } cases[] = {
+      /* new occurrences */
+      {"", "P2~A~C1~A~C2~A,A", "ADD ALTERNATE - NO ITEM",
+       "Alternate revision [A] of AlternateRevIDs has no item in Alternates!"},
+      {"", "P2~A~C3~A~C2,C2~", "ADD ALTERNATE - LISTED TWICE",
+       "Alternate item [C2] is listed twice!"},
+      {"", "P2~A~C4~A~~A", "NOT ADDING",
+       "No Alternates given: the values of AlternateRevIDs are ignored!"},
+      /* matches */
+      {"UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n", "P1~A~C1~A~NULL~A",
+       "ADD ALTERNATE - NO ITEM",
+       "Alternate revision [A] of AlternateRevIDs has no item in Alternates!"},
+      {"UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n", "P1~A~C3~A~C4,C4~",
+       "ADD ALTERNATE - LISTED TWICE", "Alternate item [C4] is listed twice!"},
+      {"UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n", "P1~A~C4~A~~A", "",
+       "No Alternates given: the values of AlternateRevIDs are ignored!"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(load("alternates.txt", precise + c.options + kPreciseAltHeader + c.line + "\n"), 0)
+        << out << err;
+    EXPECT_TRUE(contains(out, c.word)) << c.line << out;
+    EXPECT_TRUE(contains(read("alternates.log"), c.error)) << c.line << out;
+    EXPECT_EQ(read("alternates.rep"), std::string(kPreciseAltHeader) + c.line + "\n") << out;
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << c.line << out;
+    /* a substitute added before the refusal goes with its occurrence or
+    ** update: none stays counted as added */
+    EXPECT_EQ(contains(out, "Alts             ADDED"),
+              contains(out, "Alts             ADDED            - Successfully: [0]"))
+        << out;
+  }
+  read_store();
+  EXPECT_EQ(precise_substitutes("P1"), (Structure{"C1+C2/A", "C3", "C4"}));
+  EXPECT_EQ(structure_occurrences("P2", "view"), std::vector<tag_t>{});
+}

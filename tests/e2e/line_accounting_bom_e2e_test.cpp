@@ -434,6 +434,13 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "S-1~A~S-2~A~S-3~Z\n",
      {"S-1~A~S-2~A~S-3~Z"},
      {"ADD ALTERNATE - REV NOT FOUND", "OCCURRENCE REMOVED"}},
+    /* a precise structure's alternate listed twice, and a revision id
+    ** beyond the last alternate item */
+    {"BOM_ADD", "-bf=parent_child", "", "",
+     "SET BOMS PRECISE = ON\n!~ItemID~RevID~ChildID~ChildRev~Alternates~AlternateRevIDs\n"
+     "S-1~A~S-2~A~S-3,S-3~A,A,B\n",
+     {"S-1~A~S-2~A~S-3,S-3~A,A,B"},
+     {"ADD ALTERNATE - LISTED TWICE", "ADD ALTERNATE - NO ITEM", "OCCURRENCE REMOVED"}},
     /* an alternate the store refuses to add */
     {"BOM_ADD", "-bf=parent_child", "", "",
      "!~ItemID~RevID~ChildID~ChildRev~Alternates\nS-1~A~S-2~A~S-3\n",
