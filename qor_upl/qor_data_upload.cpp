@@ -470,6 +470,17 @@ static void stop_at_check_out_columns_of_no_check_out(void) {
                                 "CREATE CICO is OFF: no object of the run is checked out");
 }
 
+/* The AutoItemIDMapping cell goes only into the new-item-ids log, beside
+** an item id the run generates, which only AUTO GENERATE ITEM ID does:
+** without it the values would be ignored on every line, so the header
+** stops the run at the column. */
+static void stop_at_id_mapping_of_no_generation(void) {
+  if (giAutoGenerateItemId != 0 || fld_pos.AutoItemIDMapping <= 0) return;
+  QOR_UPL_stop_at_unused_column(
+      "AutoItemIDMapping", fld_pos.AutoItemIDMapping, gpszMode != nullptr ? gpszMode : "ITEMS",
+      "AUTO GENERATE ITEM ID is OFF: no item id of the run is generated");
+}
+
 /* Stops the run at the header when the data file sets SEARCH FOR ITEMS BY
 ** in a mode whose lines do not search their items: only the items mode (no
 ** module's line driver, no BOM's) and the datasets mode do; any other finds
@@ -570,6 +581,7 @@ static void handle_header_line(void) {
   stop_at_column_not_read();
   stop_at_modifiers_not_applied();
   stop_at_check_out_columns_of_no_check_out();
+  stop_at_id_mapping_of_no_generation();
   qor_upl_bom_stop_at_update_columns_of_add_run();
   stop_at_folder_path_beside_folder();
   stop_at_folder_values_of_no_folder();

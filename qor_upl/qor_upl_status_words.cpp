@@ -469,6 +469,8 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"VALUES IGNORED (NO WORKSPACE OBJECT)", NOT_DONE},
     /* search cells of a relations line that its searches did not use */
     {"VALUES IGNORED (NOT SEARCHED BY)", NOT_DONE},
+    /* an id mapping beside an item id the line names, which is not generated */
+    {"VALUES IGNORED (ID NOT GENERATED)", NOT_DONE},
     {"FORM NOT ADDED (UPDATE DATASET is OFF)", NOT_DONE},
     {"FORM CREATED", DONE},
     {"FORM UPDATED", DONE},

@@ -597,6 +597,26 @@ static int refuse_values_of_other_modes(const QOR_UPL_create_options_t *pco) {
   return QOR_UPL_refuse_line_of_values_of_no_object(std::move(viGiven));
 }
 
+/* An AutoItemIDMapping cell goes into the new-item-ids log beside the id
+** generated for a line that leaves its ItemID cell empty; a line naming
+** its item's id has none generated, so no step would take the value. The
+** line is refused before its item is looked up, in a row of its own naming
+** the column. Its ids are not kept as the previous line's. 1 then, else 0. */
+static int refuse_id_mapping_of_named_id(const QOR_UPL_create_options_t *pco) {
+  const int iMapping = fld_pos.AutoItemIDMapping;
+  if (iMapping <= 0 || gaszFields[iMapping][0] == '\0') return 0;
+  if (pco->ItemIDField <= 0 || gaszFields[pco->ItemIDField][0] == '\0') return 0;
+  store_refused_line_row(pco, "NOTHING DONE");
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The line names its item id, so none is generated: the value of %.200s is "
+                "ignored!",
+                gaszFieldNames[iMapping]);
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (ID NOT GENERATED)", QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+  return 1;
+}
+
 /* Revision values on a line whose item was found or made but that asks for
 ** no revision (no revision id, and neither the latest revision nor a
 ** revision rule): no step takes them, so the line names them in an error
@@ -660,6 +680,10 @@ int create_item_no_bom(void) {
   }
   if (refuse_values_of_other_modes(&pifd->coOptions)) {
     QOR_TRACE_LEAVE("create_item_no_bom( values of another mode's object )");
+    return 1;
+  }
+  if (refuse_id_mapping_of_named_id(&pifd->coOptions)) {
+    QOR_TRACE_LEAVE("create_item_no_bom( id mapping of a named id )");
     return 1;
   }
   int iResult = 0;

@@ -267,6 +267,35 @@ TEST_F(ItemsUpload, ValuesOfAnotherModesObjectRefuseTheirLine) {
   }
 }
 
+/* The AutoItemIDMapping cell is written beside a generated item id in the
+** new-item-ids log. A line that names its own item id has none generated:
+** its mapping is refused with the line (nothing made, an error naming the
+** column, one repeat copy), while a line with an empty ItemID cell gets
+** its id and the log its mapping, and a named id without a mapping is
+** made as usual. */
+TEST_F(ItemsUpload, AnIdMappingBesideANamedItemIdRefusesTheLine) {
+  const std::string header = "!~ItemID~RevID~Name~AutoItemIDMapping\n";
+  write("data.txt", "AUTO GENERATE ITEM ID = ON\nAUTO GENERATE BASIC ITEM ID = ON\n" + header +
+                        "~A~Generated~SRC-1\nAM-1~A~Named~SRC-2\nAM-2~A~Plain~\n");
+  ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+  const std::vector<std::string> rows = qor_test::result_rows(out);
+  ASSERT_EQ(rows.size(), 5u) << out;
+  EXPECT_EQ(rows[0], "Item 000001 ITEM CREATED - REV 'A'") << out;
+  EXPECT_EQ(rows[2], "Item AM-1 NOTHING DONE - VALUES IGNORED (ID NOT GENERATED) (Errno 1)")
+      << out;
+  EXPECT_EQ(rows[3], "Item AM-2 ITEM CREATED - REV 'A'") << out;
+  EXPECT_TRUE(qor_test::contains(read("data.log"), "The line names its item id, so none is generated: the "
+                                         "value of AutoItemIDMapping is ignored!"))
+      << read("data.log");
+  EXPECT_EQ(read("data.rep"), header + "AM-1~A~Named~SRC-2\n") << out;
+  EXPECT_FALSE(qor_test::contains(out, "Finished Successfully.")) << out;
+  EXPECT_EQ(read("data_new_ids.log"), "000001~SRC-1\n");
+  read_store();
+  EXPECT_EQ(text(item("000001"), "object_name"), "Generated");
+  EXPECT_EQ(item("AM-1"), NULLTAG);
+  EXPECT_EQ(text(item("AM-2"), "object_name"), "Plain");
+}
+
 TEST_F(ItemsUpload, UpdateOfAMissingItemIsAnErrorAndARepeatLine) {
   write("data.txt", "!~ItemID~RevID~Name\nGHOST~A~Nobody\n");
   ASSERT_EQ(run("-i=data.txt -m=UPDATE"), 0) << out << err;

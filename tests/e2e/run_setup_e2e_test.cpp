@@ -116,6 +116,12 @@ TEST_F(RunSetup, ColumnTheModeDoesNotReadStopsTheRun) {
        "CREATE CICO = OFF\n!~ParentID~ParentRev~ChildID~ChildRev~CheckOutReason~CheckOutID\n"
        "CO-2~A~CO-3~A~why~C1\n",
        "The column 'CheckOutReason' at position 5 is not used in the BOM mode"},
+      /* only a generated item id is logged with its mapping */
+      {"ITEMS", "!~ItemID~RevID~AutoItemIDMapping\nAM-3~A~SRC-3\n",
+       "The column 'AutoItemIDMapping' at position 3 is not used in the ITEMS mode: its values "
+       "would be ignored (AUTO GENERATE ITEM ID is OFF: no item id of the run is generated)"},
+      {"BOM", "!~ParentID~ParentRev~ChildID~ChildRev~AutoItemIDMapping\nAM-4~A~AM-5~A~S\n",
+       "The column 'AutoItemIDMapping' at position 5 is not used in the BOM mode"},
       /* no step of the manufacturing mode releases anything */
       {"MFG", "!~ProcID~ProcRevID~Status\nRS-1~A~Released\n",
        "The column 'Status' at position 3 is not used in the MFG mode: its values would be "
