@@ -775,6 +775,31 @@ static int refuse_folder_of_found_item(item_line_t *pil) {
   return 1;
 }
 
+/* The item row's type: a new item's is the type it was made as; an item
+** that was there before shows the type the store holds, which its lookup
+** by id did not choose. */
+static void store_item_row_type(const QOR_UPL_item_data_t *pidItem) {
+  char szType[WSO_name_size_c + 1] = "";
+  if (giNewItem || QOR_CALL(WSOM_ask_object_type(pidItem->ItemTag, szType)) != 0)
+    qor_copy_text(szType, sizeof szType, pidItem->ItemType);
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, szType, QOR_UPL_STORE_REPLACE);
+}
+
+/* An ItemType cell on an items line that makes no item (CREATE ITEMS off)
+** names only the type of the item the line finds; an item of another type
+** is not changed into it, so no step takes the cell: the line is refused
+** before anything is changed, with the error naming the item's type. With
+** CREATE ITEMS on the other type is a note of the row. Other modes' lines
+** may find several items (a parent and its child) by one cell. 1 when
+** refused. */
+static int refuse_type_of_found_item(item_line_t *pil) {
+  if (geMode != QOR_UPL_MODE_ITEMS || giNewItem || giCreateItems) return 0;
+  if (QOR_UPL_ITEMS_refuse_other_item_type(pil->pidItem->ItemTag, pil->pidItem->ItemID) == 0)
+    return 0;
+  QOR_UPL_write_line();
+  return 1;
+}
+
 /* The line repeats the previous line's item and revision. */
 static int same_item_and_rev(item_line_t *pil) {
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
@@ -1237,8 +1262,9 @@ static int item_data_steps(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_
       QOR_TRACE_LEAVE("item_data_steps( no item )");
       return sItemLogic.iLineErrorCount;
     }
-    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pidItem->ItemType, QOR_UPL_STORE_REPLACE);
-    if (refuse_folder_of_found_item(&il) || refuse_values_of_found_item(&il)) {
+    store_item_row_type(pidItem);
+    if (refuse_type_of_found_item(&il) || refuse_folder_of_found_item(&il) ||
+        refuse_values_of_found_item(&il)) {
       iResult = refused_line_result(&il);
       QOR_TRACE_LEAVE("item_data_steps( values not held )");
       return iResult;

@@ -296,6 +296,35 @@ TEST_F(ItemsUpload, AnIdMappingBesideANamedItemIdRefusesTheLine) {
   EXPECT_EQ(text(item("AM-2"), "object_name"), "Plain");
 }
 
+/* A found item's row shows the type the store holds, whatever the line's
+** ItemType cell or the ITEM TYPE setting says. In a run that makes no item
+** (UPDATE), an ItemType cell naming another type than the found item's is
+** taken by no step, since a found item keeps its type: the line is refused
+** before its item or revision is changed (an error naming the type, one
+** repeat copy). */
+TEST_F(ItemsUpload, AFoundItemShowsItsOwnTypeAndAnUpdateRefusesAnotherOne) {
+  write("seed.txt", "!~ItemID~RevID~Name~ItemType\nFT-1~A~Original~\nFT-2~A~Original~Design\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~Name~ItemType\n";
+  write("data.txt", header + "FT-1~A~Renamed~Design\nFT-2~A~Renamed~\n");
+  ASSERT_EQ(run("-i=data.txt -m=UPDATE"), 0) << out << err;
+  const std::vector<std::string> rows = qor_test::result_rows(out);
+  ASSERT_EQ(rows.size(), 3u) << out;
+  EXPECT_EQ(rows[0], "Item FT-1 ITEM FOUND - Item already exists as type 'Item'! (Errno 1)") << out;
+  EXPECT_EQ(rows[1], "Design FT-2 ITEM FOUND -") << out;
+  EXPECT_TRUE(qor_test::contains(read("data.log"), "The item [FT-1] already exists as a [Item] item"))
+      << read("data.log");
+  EXPECT_EQ(read("data.rep"), header + "FT-1~A~Renamed~Design\n") << out;
+  EXPECT_FALSE(qor_test::contains(out, "Finished Successfully.")) << out;
+  read_store();
+  tag_t rev = NULLTAG;
+  ASSERT_EQ(ITEM_ask_latest_rev(item("FT-1"), &rev), 0);
+  EXPECT_EQ(text(rev, "object_name"), "Original");
+  EXPECT_EQ(text(item("FT-1"), "object_type"), "Item");
+  ASSERT_EQ(ITEM_ask_latest_rev(item("FT-2"), &rev), 0);
+  EXPECT_EQ(text(rev, "object_name"), "Renamed");
+}
+
 TEST_F(ItemsUpload, UpdateOfAMissingItemIsAnErrorAndARepeatLine) {
   write("data.txt", "!~ItemID~RevID~Name\nGHOST~A~Nobody\n");
   ASSERT_EQ(run("-i=data.txt -m=UPDATE"), 0) << out << err;
