@@ -11,6 +11,12 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
     /* an item found with another type than its line names: a note, no
     ** failure */
     {"ITEMS", "", "", "", "!~ItemID~RevID~ItemType\nS-1~A~Nope\n", {}, {}},
+    /* an id mapping beside an item id the line names, which is not generated */
+    {"ITEMS", "", "", "",
+     "AUTO GENERATE ITEM ID = ON\nAUTO GENERATE BASIC ITEM ID = ON\n"
+     "!~ItemID~RevID~AutoItemIDMapping\nAM-1~A~SRC-1\n~A~SRC-2\n",
+     {"AM-1~A~SRC-1"},
+     {"VALUES IGNORED (ID NOT GENERATED)"}},
     /* revision sequences that may not be made or updated, or are no number */
     {"UPDATE_FULL", "", "CREATE REV SEQS = ON\n!~ItemID~RevID~RevSeqID\nS-3~A~2\n", "UPDATE_FULL",
      "!~ItemID~RevID~RevSeqID~Name\nS-1~A~7~x\nS-2~A~0~x\nS-3~A~1~x\nS-2~A~~y\n",
