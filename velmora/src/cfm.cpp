@@ -35,12 +35,12 @@ int CFM_item_ask_configured(tag_t rule, tag_t item, tag_t *rev, char **how) {
   if (int status = find_all_by_ref("ItemRevision", "items_tag", item, &revs)) return store_fail(status);
   tag_t configured = NULLTAG;
   for (tag_t candidate : revs) {
-    StoreValues active, released;
-    if (store_get_by_name(candidate, "active_seq", &active) == 0 && !active.empty() && !active[0].is_null &&
-        active[0].number == 0)
+    /* both are single values, asked of every revision of every line's
+    ** item: read without a list of their own */
+    StoreValue active, released;
+    if (store_get_first_by_name(candidate, "active_seq", &active) == 0 && !active.is_null && active.number == 0)
       continue;
-    bool is_released =
-        store_get_by_name(candidate, "date_released", &released) == 0 && !released.empty() && !released[0].is_null;
+    bool is_released = store_get_first_by_name(candidate, "date_released", &released) == 0 && !released.is_null;
     if (working_only && is_released) continue;
     configured = candidate;
   }
