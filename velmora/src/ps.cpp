@@ -269,9 +269,9 @@ static std::vector<tag_t> pending_of(tag_t bvr) {
 bool ps_has_pending(tag_t bvr) { return !pending_of(bvr).empty(); }
 
 bool ps_bvr_is_precise(tag_t bvr) {
-  StoreValues values;
-  return store_get_by_name(bvr, "precise", &values) == 0 && !values.empty() && !values[0].is_null &&
-         values[0].number != 0;
+  /* a single value, asked for every BOM line resolved: read without a list */
+  StoreValue value;
+  return store_get_first_by_name(bvr, "precise", &value) == 0 && !value.is_null && value.number != 0;
 }
 
 int ps_bvr_of(tag_t rev, tag_t bom_view, tag_t *bvr) {
