@@ -18,10 +18,11 @@
 enum {
   KIND_BOM_LINE = 1 << 0,
   KIND_MFG = 1 << 1,
-  KIND_FORM = 1 << 2,
-  KIND_DATASET = 1 << 3,
-  KIND_IDENTIFIER = 1 << 4,
-  KIND_CLASSIFICATION = 1 << 5,
+  KIND_CONTEXT = 1 << 2,
+  KIND_FORM = 1 << 3,
+  KIND_DATASET = 1 << 4,
+  KIND_IDENTIFIER = 1 << 5,
+  KIND_CLASSIFICATION = 1 << 6,
 };
 
 static const struct {
@@ -30,6 +31,7 @@ static const struct {
 } saKinds[] = {
     {KIND_BOM_LINE, QOR_UPL_BOM_add_bom_columns_given},
     {KIND_MFG, QOR_UPL_MFG_add_mfg_columns_given},
+    {KIND_CONTEXT, QOR_UPL_MFG_add_context_columns_given},
     {KIND_FORM, QOR_UPL_FORM_add_form_columns_given},
     {KIND_DATASET, QOR_UPL_FILES_add_dataset_columns_given},
     {KIND_IDENTIFIER, QOR_UPL_IDFR_add_identifier_columns_given},
@@ -41,21 +43,26 @@ static const struct {
 ** forms; the identifiers mode alternate identifiers; the kivra mode
 ** classifications; the datasets mode datasets (and the forms under them)
 ** with their parents; the workflow mode processes holding the objects it
-** attaches (collaboration contexts among them, whose columns are a
-** manufacturing object's); the projects mode projects and their items. */
+** attaches (collaboration contexts among them, with their configuration
+** contexts, but no other manufacturing object); the projects mode projects
+** and their items. */
 static const struct {
   const char *pszMode;
   unsigned uRefusedKinds;
 } saModes[] = {
-    {"ITEMS", KIND_BOM_LINE | KIND_MFG | KIND_FORM | KIND_DATASET | KIND_IDENTIFIER |
+    {"ITEMS", KIND_BOM_LINE | KIND_MFG | KIND_CONTEXT | KIND_FORM | KIND_DATASET |
+                  KIND_IDENTIFIER | KIND_CLASSIFICATION},
+    {"FORMS", KIND_BOM_LINE | KIND_MFG | KIND_CONTEXT | KIND_DATASET | KIND_IDENTIFIER |
                   KIND_CLASSIFICATION},
-    {"FORMS", KIND_BOM_LINE | KIND_MFG | KIND_DATASET | KIND_IDENTIFIER | KIND_CLASSIFICATION},
-    {"IDENTIFIERS", KIND_BOM_LINE | KIND_MFG | KIND_FORM | KIND_DATASET | KIND_CLASSIFICATION},
-    {"KIVRA", KIND_BOM_LINE | KIND_MFG | KIND_FORM | KIND_DATASET | KIND_IDENTIFIER},
-    {"DATASETS", KIND_BOM_LINE | KIND_MFG | KIND_IDENTIFIER | KIND_CLASSIFICATION},
-    {"WORKFLOW", KIND_BOM_LINE | KIND_FORM | KIND_DATASET | KIND_IDENTIFIER | KIND_CLASSIFICATION},
-    {"PROJECTS", KIND_BOM_LINE | KIND_MFG | KIND_FORM | KIND_DATASET | KIND_IDENTIFIER |
+    {"IDENTIFIERS", KIND_BOM_LINE | KIND_MFG | KIND_CONTEXT | KIND_FORM | KIND_DATASET |
+                        KIND_CLASSIFICATION},
+    {"KIVRA", KIND_BOM_LINE | KIND_MFG | KIND_CONTEXT | KIND_FORM | KIND_DATASET |
+                  KIND_IDENTIFIER},
+    {"DATASETS", KIND_BOM_LINE | KIND_MFG | KIND_CONTEXT | KIND_IDENTIFIER | KIND_CLASSIFICATION},
+    {"WORKFLOW", KIND_BOM_LINE | KIND_MFG | KIND_FORM | KIND_DATASET | KIND_IDENTIFIER |
                      KIND_CLASSIFICATION},
+    {"PROJECTS", KIND_BOM_LINE | KIND_MFG | KIND_CONTEXT | KIND_FORM | KIND_DATASET |
+                     KIND_IDENTIFIER | KIND_CLASSIFICATION},
 };
 
 std::vector<int> QOR_UPL_other_modes_columns_given(const char *pszMode) {

@@ -496,7 +496,8 @@ static void refuse_nameless_line(void) {
 }
 
 /* A line that gives values in the columns of another mode's object (a BOM
-** line, a form, a dataset, an alternate identifier, a classification):
+** line, a manufacturing object other than the collaboration context it
+** attaches, a form, a dataset, an alternate identifier, a classification):
 ** the workflow mode's lines make processes and attach the objects they
 ** name, so no step of theirs reads them. The line is refused before its
 ** process or objects are looked up, in a row of its process naming them.

@@ -59,9 +59,9 @@ char *gpszLogicalAssignDefaultType = nullptr;
 
 QOR_UPL_mfg_pos_t mfg_pos;
 
-/* The columns of the manufacturing mode's objects: processes, operations,
-** activities, work areas, targets, collaboration and structure contexts
-** and assignments. */
+/* The columns of the manufacturing mode's own objects: processes,
+** operations, activities, work areas, targets, structure contexts and
+** assignments. */
 static const int *const sapiMfgColumns[] = {
     &mfg_pos.ProcID, &mfg_pos.ProcRevID, &mfg_pos.ProcType, &mfg_pos.ProcName, &mfg_pos.ProcDesc,
     &mfg_pos.OpID, &mfg_pos.OpRevID, &mfg_pos.OpType, &mfg_pos.OpName, &mfg_pos.OpDesc,
@@ -70,18 +70,35 @@ static const int *const sapiMfgColumns[] = {
     &mfg_pos.ProductTargetID, &mfg_pos.ProductTargetRevID, &mfg_pos.PlantTargetID,
     &mfg_pos.PlantTargetRevID, &mfg_pos.TargetChildID, &mfg_pos.TargetChildRev,
     &mfg_pos.TargetChildSeqNo, &mfg_pos.TargetChildAbsOccID, &mfg_pos.ProcChildID,
-    &mfg_pos.ProcChildRev, &mfg_pos.CCName, &mfg_pos.NewCCName, &mfg_pos.CCType, &mfg_pos.CCDesc,
-    &mfg_pos.CCOwner, &mfg_pos.CCGroup, &mfg_pos.CCStatus, &mfg_pos.CCCfgContext,
-    &mfg_pos.CCRevRule, &mfg_pos.CCSOSName, &mfg_pos.CCSOSDesc, &mfg_pos.CCSOSOptSet,
-    &mfg_pos.SCName, &mfg_pos.NewSCName, &mfg_pos.SCType, &mfg_pos.SCDesc, &mfg_pos.SCOwner,
-    &mfg_pos.SCGroup, &mfg_pos.SCStatus, &mfg_pos.SCCfgContext, &mfg_pos.SCRevRule,
-    &mfg_pos.SCSOSName, &mfg_pos.SCSOSDesc, &mfg_pos.SCSOSOptSet, &mfg_pos.CfgContextType,
+    &mfg_pos.ProcChildRev, &mfg_pos.SCName, &mfg_pos.NewSCName, &mfg_pos.SCType, &mfg_pos.SCDesc,
+    &mfg_pos.SCOwner, &mfg_pos.SCGroup, &mfg_pos.SCStatus, &mfg_pos.SCCfgContext,
+    &mfg_pos.SCRevRule, &mfg_pos.SCSOSName, &mfg_pos.SCSOSDesc, &mfg_pos.SCSOSOptSet,
     &mfg_pos.SCAttObjClass, &mfg_pos.SCAttObjType, &mfg_pos.LgAssignName, &mfg_pos.LgAssignDesc,
     &mfg_pos.LgAssignType, &mfg_pos.LgAssignUsage, &mfg_pos.LgAssignPosition};
 
+/* The columns of a collaboration context with its configuration context:
+** what the context services read when they find, make or update one (the
+** workflow mode attaches such a context). */
+static const int *const sapiContextColumns[] = {
+    &mfg_pos.CCName,      &mfg_pos.NewCCName, &mfg_pos.CCType,    &mfg_pos.CCDesc,
+    &mfg_pos.CCOwner,     &mfg_pos.CCGroup,   &mfg_pos.CCStatus,  &mfg_pos.CCCfgContext,
+    &mfg_pos.CCRevRule,   &mfg_pos.CCSOSName, &mfg_pos.CCSOSDesc, &mfg_pos.CCSOSOptSet,
+    &mfg_pos.CfgContextType};
+
+/* Appends the positions of the listed columns whose cell the line gives. */
+static void add_columns_given(const int *const *apiColumns, int iCount,
+                              std::vector<int> *pviGiven) {
+  for (int i = 0; i < iCount; i++)
+    if (*apiColumns[i] > 0 && gaszFields[*apiColumns[i]][0] != '\0')
+      pviGiven->push_back(*apiColumns[i]);
+}
+
 void QOR_UPL_MFG_add_mfg_columns_given(std::vector<int> *pviGiven) {
-  for (const int *piColumn : sapiMfgColumns)
-    if (*piColumn > 0 && gaszFields[*piColumn][0] != '\0') pviGiven->push_back(*piColumn);
+  add_columns_given(sapiMfgColumns, COUNT_OF(sapiMfgColumns), pviGiven);
+}
+
+void QOR_UPL_MFG_add_context_columns_given(std::vector<int> *pviGiven) {
+  add_columns_given(sapiContextColumns, COUNT_OF(sapiContextColumns), pviGiven);
 }
 
 int *const gapiMfgReportModeSwitches[] = {

@@ -151,9 +151,13 @@ extern int *const gapiMfgReportModeSwitches[];
 extern const int giMfgReportModeSwitchCount;
 
 /* Appends to *pviGiven the positions of the manufacturing columns
-** (processes, operations, activities, work areas, targets, contexts,
-** assignments) whose cell the line gives: a mode whose lines make no
-** manufacturing object takes none of them. */
+** (processes, operations, activities, work areas, targets, structure
+** contexts, assignments) whose cell the line gives: a mode whose lines
+** make no manufacturing object takes none of them. */
 void QOR_UPL_MFG_add_mfg_columns_given(std::vector<int> *pviGiven);
+/* Likewise for the columns of a collaboration context and its
+** configuration context (CCName ... CCSOSOptSet, CfgContextType), which
+** only the manufacturing and workflow modes read. */
+void QOR_UPL_MFG_add_context_columns_given(std::vector<int> *pviGiven);
 
 #endif

@@ -352,10 +352,11 @@ TEST_F(LinesNotDone, ValuesOfObjectsTheModeDoesNotMakeRefuseTheLine) {
 /* The items, projects, identifiers, kivra and datasets modes make no BOM
 ** line and no manufacturing object, and the items, projects and datasets
 ** modes no alternate identifier and no classification; the workflow mode
-** makes none of these and no form or dataset: a line giving a
+** makes none of these (it attaches collaboration contexts, no other
+** manufacturing object) and no form or dataset: a line giving a
 ** value in one of their columns (a quantity, a sequence number, an
-** occurrence quantity, a process, an operation, a work area, an alternate
-** id, a class) is refused before anything is looked up
+** occurrence quantity, a process, an operation, a work area, a structure
+** context, an alternate id, a class) is refused before anything is looked up
 ** (NOTHING DONE in the line's row, an error naming the column), repeated,
 ** and makes nothing; the same line without the value is done. */
 TEST_F(LinesNotDone, ValuesOfOtherModesObjectsRefuseTheLine) {
@@ -395,6 +396,8 @@ TEST_F(LinesNotDone, ValuesOfOtherModesObjectsRefuseTheLine) {
        "Item B-7 NOTHING DONE"},
       {"ITEMS", "", "ItemID~RevID~IcsClassID", "B-8~A~", "C100", "B-8", nullptr,
        "Item B-8 NOTHING DONE"},
+      {"ITEMS", "", "ItemID~RevID~CCName", "B-11~A~", "Press", "B-11", nullptr,
+       "Item B-11 NOTHING DONE"},
       {"PROJECTS", projects, "ProjID~ItemID~RevID~AlternateID", "BP-9~B-9~A~", "Y-9", "B-9",
        "BP-9", "Project BP-9 NOTHING DONE"},
       {"PROJECTS", projects, "ProjID~ItemID~RevID~IcsClassID", "BP-10~B-10~A~", "C100", "B-10",
@@ -415,6 +418,10 @@ TEST_F(LinesNotDone, ValuesOfOtherModesObjectsRefuseTheLine) {
        "R-4~BasicReview~WQ-4~A~", "Y-4", "WQ-4", nullptr, "BasicReview R-4 NOTHING DONE"},
       {"WORKFLOW", "CREATE ITEMS = ON\n", "WFProcessName~WFProcessTpl~ItemID~RevID~IcsClassID",
        "R-5~BasicReview~WQ-5~A~", "C100", "WQ-5", nullptr, "BasicReview R-5 NOTHING DONE"},
+      {"WORKFLOW", "CREATE ITEMS = ON\n", "WFProcessName~WFProcessTpl~ItemID~RevID~ProcID",
+       "R-6~BasicReview~WQ-6~A~", "V9", "WQ-6", nullptr, "BasicReview R-6 NOTHING DONE"},
+      {"WORKFLOW", "CREATE ITEMS = ON\n", "WFProcessName~WFProcessTpl~ItemID~RevID~SCName",
+       "R-7~BasicReview~WQ-7~A~", "S-7", "WQ-7", nullptr, "BasicReview R-7 NOTHING DONE"},
   };
   for (const Case &c : cases) {
     const std::string columns = c.columns;
