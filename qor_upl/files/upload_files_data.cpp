@@ -184,9 +184,34 @@ int qor_upl_files_get_datasettype(QOR_DS_dataset_data_t *pdd) {
 
 /* ---- the dataset id and revision ---- */
 
+/* Whether the dataset has the line's revision, and its id when the line
+** gives one (a revision alone is compared by itself). */
+static bool holds_id_rev(tag_t tDataset) {
+  char *pszID = nullptr, *pszRev = nullptr;
+  int iStatus = QOR_CALL(AE_ask_dataset_id_rev(tDataset, &pszID, &pszRev));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  const char *pszLineID = cell_of(file_pos.DsetID);
+  bool bHolds = iStatus == 0 &&
+                (pszLineID[0] == '\0' || std::strcmp(qor_text_or_empty(pszID), pszLineID) == 0) &&
+                std::strcmp(qor_text_or_empty(pszRev), cell_of(file_pos.DsetRev)) == 0;
+  MEM_free(pszID);
+  MEM_free(pszRev);
+  return bHolds;
+}
+
 int upl_files_set_dataset_id_rev(tag_t tDataset, int *piFieldsSet) {
   QOR_TRACE_ENTER("upl_files_set_dataset_id_rev");
   if (file_pos.DsetID == 0 || file_pos.DsetRev == 0 || gaszFields[file_pos.DsetID][0] == '\0') {
+    /* a revision without an id is written nowhere: one the dataset lacks
+    ** is refused (a new dataset was made with it) */
+    if (cell_of(file_pos.DsetRev)[0] != '\0' && !holds_id_rev(tDataset)) {
+      std::snprintf(gszErrorText, sizeof gszErrorText,
+                    "No DsetID given: the value of DsetRev [%.128s] is ignored!",
+                    cell_of(file_pos.DsetRev));
+      QOR_UPL_store_error(gszErrorText);
+      QOR_TRACE_LEAVE("upl_files_set_dataset_id_rev( Revision without id )");
+      return -1;
+    }
     QOR_TRACE_LEAVE("upl_files_set_dataset_id_rev( Nothing to set )");
     return 0;
   }
@@ -307,21 +332,6 @@ int qor_upl_files_set_sys_details(tag_t tParent, tag_t tDataset, tag_t tForm, in
 }
 
 /* ---- the details a found dataset holds ---- */
-
-/* Whether the dataset has the line's revision, and its id when the line
-** gives one (a revision alone is compared by itself). */
-static bool holds_id_rev(tag_t tDataset) {
-  char *pszID = nullptr, *pszRev = nullptr;
-  int iStatus = QOR_CALL(AE_ask_dataset_id_rev(tDataset, &pszID, &pszRev));
-  if (iStatus != 0) EMH_clear_last_error(iStatus);
-  const char *pszLineID = cell_of(file_pos.DsetID);
-  bool bHolds = iStatus == 0 &&
-                (pszLineID[0] == '\0' || std::strcmp(qor_text_or_empty(pszID), pszLineID) == 0) &&
-                std::strcmp(qor_text_or_empty(pszRev), cell_of(file_pos.DsetRev)) == 0;
-  MEM_free(pszID);
-  MEM_free(pszRev);
-  return bHolds;
-}
 
 /* Adds the column's name to the list. */
 static void add_column_name(std::string *psNames, int iPosition) {

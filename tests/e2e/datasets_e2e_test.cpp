@@ -610,6 +610,55 @@ TEST_F(DatasetsUpload, ARevisionWithoutAnIdThatAFoundDatasetLacksIsRefused) {
   MEM_free(rev);
 }
 
+/* With UPDATE DATASET on, a revision given without an id is still written
+** to no dataset: one the found dataset does not hold refuses the line (an
+** error naming the column), which is repeated, and its other change (the
+** description) goes back, whether the DsetID cell is empty or the header
+** has none. The revision the dataset holds asks for nothing, and a new
+** dataset is made with the revision given. */
+TEST_F(DatasetsUpload, ARevisionWithoutAnIdThatAnUpdatedDatasetLacksIsRefused) {
+  const std::string options = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
+  ASSERT_EQ(upload("CREATE ITEMS = ON\n" + options +
+                   "!~ItemID~RevID~DsetName~DsetID~DsetRev~DsetDesc\nI1~A~DS1~ID-1~1~old\n"),
+            0)
+      << out << err;
+  const char *with_id = "!~ItemID~RevID~DsetName~DsetID~DsetRev~DsetDesc\n";
+  const char *without_id = "!~ItemID~RevID~DsetName~DsetRev~DsetDesc\n";
+  const struct {
+    const char *header, *line;
+    bool refused;
+    const char *dataset, *held; /* id/rev/description of the dataset afterwards */
+  } cases[] = {
+      {with_id, "I1~A~DS1~~R9~new\n", true, "DS1", "ID-1/1/old"},
+      {without_id, "I1~A~DS1~R9~new\n", true, "DS1", "ID-1/1/old"},
+      {with_id, "I1~A~DS1~~1~new\n", false, "DS1", "ID-1/1/new"},
+      {without_id, "I1~A~DS2~R9~d2\n", false, "DS2", "/R9/d2"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(upload(options + "UPDATE DATASET = ON\n" + c.header + c.line), 0) << out << err;
+    EXPECT_EQ(repeat_file(), c.refused ? std::string(c.header) + c.line : "") << out;
+    EXPECT_EQ(count_of(read("data.log"), "No DsetID given: the value of DsetRev [R9] is ignored!"),
+              c.refused ? 1u : 0u)
+        << read("data.log");
+    EXPECT_EQ(contains(out, "Finished Successfully."), !c.refused) << out;
+    read_store();
+    std::vector<std::string> held; /* the revision's datasets of the name */
+    for (tag_t dataset : qor_test::related_objects(
+             qor_test::latest_rev_of(qor_test::item_of_id("I1")), "ZANO_specification")) {
+      if (qor_test::text_value(dataset, "object_name") != c.dataset) continue;
+      char *id = nullptr, *rev = nullptr;
+      ASSERT_EQ(AE_ask_dataset_id_rev(dataset, &id, &rev), 0);
+      held.push_back(std::string(id) + "/" + rev + "/" +
+                     qor_test::text_value(dataset, "object_desc"));
+      MEM_free(id);
+      MEM_free(rev);
+    }
+    EXPECT_EQ(held, std::vector<std::string>{c.held});
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A dataset the line made and could not attach or give its file is
 ** deleted again with what it got: feeding the repeat file back twice
 ** leaves no dataset and no volume file behind. */
