@@ -88,7 +88,9 @@ TEST_F(FilesLine, IdAndRevisionWrittenOnlyWhenTheyDiffer) {
     const char *error;
   } cases[] = {
       {"doc", "A", 0, false, nullptr},
-      {"", "B", 0, false, nullptr}, /* no id: nothing to do */
+      {"", "A", 0, false, nullptr}, /* no id, the revision held: nothing to do */
+      /* no id and another revision: written nowhere, refused */
+      {"", "B", -1, false, "No DsetID given: the value of DsetRev [B] is ignored!"},
       {"doc", "", -1, false, "No Dataset Revision value specified"},
       {"doc", "B", 0, true, nullptr},
   };
