@@ -528,14 +528,17 @@ static void forget_found(int iKind) {
 ** up afresh. An update that failed before it saved anything has nothing to
 ** take back and no such row. A new object the line made under, or
 ** attached to, what it found goes back the same way, in a row of its own
-** OBJECT REMOVED (its creation counted as failed). Any other line keeps
+** OBJECT REMOVED (its creation counted as failed); so does a collaboration
+** context the line made whose delete the store refused (left to the mark,
+** its row written once the mark ended). Any other line keeps
 ** its work, and so does a line that put a content it could not attach into
 ** Newstuff (PUT FAILS IN NEWSTUFF keeps it there, for the line fed back to
 ** find). */
 static void end_found_work(QOR_UPL_line_mark_t *pMark, int bLineFailed, int iNewstuffBefore) {
   const QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
   const bool bTakeBack = bLineFailed &&
-                         (!pState->vFoundUpdates.empty() || !pState->vMadeUnderFound.empty()) &&
+                         (!pState->vFoundUpdates.empty() || !pState->vMadeUnderFound.empty() ||
+                          QOR_UPL_CC_line_left_cc()) &&
                          giAddedToNewstuff == iNewstuffBefore;
   if (bTakeBack) QOR_UPL_mfg_tell_failed_updates_apart();
   gMfgLineState.iLineMarked = 0;
@@ -644,11 +647,12 @@ int create_mfg(void) {
   refuse_consumption_columns_unused();
   refuse_structure_values_unused();
 
-  /* A line that may update what it finds works after a mark of the store
-  ** (a mark that cannot be placed is the line's error: no step then). */
+  /* A line that may update what it finds, or make its collaboration
+  ** context, works after a mark of the store (a mark that cannot be placed
+  ** is the line's error: no step then). */
   QOR_UPL_line_mark_t lineMark = {};
   const int iNewstuffBefore = giAddedToNewstuff;
-  if (line_may_update_found()) {
+  if (line_may_update_found() || QOR_UPL_CC_line_may_make_cc()) {
     if (QOR_UPL_mark_line_work(&lineMark) != 0) {
       write_row_of_failed_line();
       gMfgLineState.iLineOpen = 0;
@@ -754,6 +758,7 @@ int create_mfg(void) {
     QOR_UPL_mfg_remove_made_objects(&mfgData);
   }
   end_found_work(&lineMark, bLineFailed, iNewstuffBefore);
+  QOR_UPL_CC_settle_left_contexts();
   write_row_of_failed_line();
   gMfgLineState.iLineOpen = 0;
 

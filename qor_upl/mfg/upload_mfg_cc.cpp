@@ -70,11 +70,27 @@ static const QOR_UPL_made_counts_t kCCCounts = {&giCCCreated, &giCCCreatedFailed
 /* The delete of QOR_UPL_CC_remove_new_cc; bOnlyTry: a refused delete is
 ** no error and leaves the context, its record and the row as they were. */
 static int remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors, bool bOnlyTry) {
+  const bool bLeave = !bOnlyTry && pccData->iLeaveToMark && QOR_UPL_line_mark_open();
+  bOnlyTry = bOnlyTry || bLeave;
   int iStatus = bOnlyTry ? QOR_UPL_try_remove_new_objects(1, &pccData->tCC, &kCCCounts, iErrors)
                          : QOR_UPL_remove_new_objects(1, &pccData->tCC,
                                                       "The new CC could not be removed!",
                                                       &kCCCounts, iErrors);
-  if (bOnlyTry && iStatus != 0) return iStatus;
+  if (bOnlyTry && iStatus != 0) {
+    if (!bLeave) return iStatus;
+    /* left to the mark with what was made with it: the line goes on
+    ** without it */
+    QOR_UPL_CC_cfg_data_t *pCfgData = &pccData->cfgData;
+    pccData->atLeft[0] = pccData->tCC;
+    pccData->atLeft[1] = pCfgData->tCfgContext;
+    pccData->atLeft[2] = pCfgData->tCfgContext != NULLTAG ? pCfgData->tSos : NULLTAG;
+    pccData->iLeftIndent = gpolOutputLine->iIndent;
+    QOR_UPL_leave_removal_to_line_mark(pccData->tCC);
+    pccData->tCC = pCfgData->tCfgContext = NULLTAG;
+    if (pccData->atLeft[2] != NULLTAG) pCfgData->tSos = NULLTAG;
+    pccData->iCreated = 0;
+    return 0;
+  }
   QOR_UPL_CC_status(iStatus == 0 ? "CC REMOVED" : "REMOVE Failed");
   if (iStatus != 0) QOR_UPL_unload_object(pccData->tCC);
   pccData->tCC = NULLTAG;
@@ -92,6 +108,35 @@ void QOR_UPL_CC_remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors) {
 
 int QOR_UPL_CC_try_remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors) {
   return remove_new_cc(pccData, iErrors, true);
+}
+
+int QOR_UPL_CC_settle_left_cc(QOR_UPL_CC_cc_data_t *pccData) {
+  const tag_t atLeft[3] = {pccData->atLeft[0], pccData->atLeft[1], pccData->atLeft[2]};
+  if (atLeft[0] == NULLTAG) return 0;
+  pccData->atLeft[0] = pccData->atLeft[1] = pccData->atLeft[2] = NULLTAG;
+  const int iIndent = gpolOutputLine->iIndent;
+  QOR_UPL_clear_line();
+  gpolOutputLine->iIndent = pccData->iLeftIndent;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(pccData->pszCCType),
+                       QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, qor_text_or_empty(pccData->pszCCName),
+                       QOR_UPL_STORE_REPLACE);
+  if (QOR_UPL_object_gone(atLeft[0])) {
+    /* its counts went with the mark's */
+    const char *apszWords[] = {"CC REMOVED", "CFG REMOVED", "VRULE REMOVED"};
+    for (int i = 0; i < 3; i++)
+      if (i == 0 || QOR_UPL_object_gone(atLeft[i])) QOR_UPL_CC_status(apszWords[i]);
+  } else {
+    /* the mark kept it: as the line would without one */
+    pccData->tCC = atLeft[0];
+    pccData->iCreated = 1;
+    pccData->cfgData.tCfgContext = atLeft[1];
+    if (atLeft[2] != NULLTAG) pccData->cfgData.tSos = atLeft[2];
+    remove_new_cc(pccData, 0, false);
+  }
+  QOR_UPL_write_line();
+  gpolOutputLine->iIndent = iIndent;
+  return 1;
 }
 
 void QOR_UPL_CC_made_with(const QOR_UPL_CC_cc_data_t *pccData, tag_t atWith[2]) {

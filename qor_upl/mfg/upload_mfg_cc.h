@@ -76,6 +76,12 @@ typedef struct QOR_UPL_CC_cc_data_s {
   QOR_UPL_CC_sc_data_t scData;
   QOR_UPL_CC_cfg_data_t cfgData;
   std::string sKeptName, sKeptNewName, sKeptType, sKeptDesc; /* as in cfgData */
+  /* 1: while a mark of the line's work is open, a refused delete of the
+  ** context made on this line is left to that mark (its owner settles it,
+  ** QOR_UPL_CC_settle_left_cc) */
+  int iLeaveToMark;
+  tag_t atLeft[3]; /* the context so left, its configuration context and option set */
+  int iLeftIndent; /* the indent of its row */
 } QOR_UPL_CC_cc_data_t;
 
 /* ---- the refills: each unloads what its record held first ---- */
@@ -128,6 +134,12 @@ void QOR_UPL_CC_remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors);
 ** when the store refuses it: 0 as above, or the refusal's status with no
 ** error, no word, and the context and its record as they were. */
 int QOR_UPL_CC_try_remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors);
+/* After the mark of the line's work ended, the context that
+** QOR_UPL_CC_remove_new_cc left to it (iLeaveToMark): gone with the mark,
+** a row of its own says so ("CC REMOVED", with "CFG REMOVED" and "VRULE
+** REMOVED" for what was made with it), its counts moved with the mark's;
+** kept, it goes by its own removal in that row. 1 when one was left. */
+int QOR_UPL_CC_settle_left_cc(QOR_UPL_CC_cc_data_t *pccData);
 /* The same for the collaboration context (tCC) that an earlier line made,
 ** found failed only now, with what was made with it: ptWith[0] the
 ** configuration context and ptWith[1] the saved option set made on that

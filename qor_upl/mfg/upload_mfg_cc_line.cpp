@@ -300,7 +300,9 @@ static void remove_new_cc_in_own_row(QOR_UPL_CC_cc_data_t *pccData) {
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, pccData->pszCCType, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pccData->pszCCName, QOR_UPL_STORE_REPLACE);
   QOR_UPL_CC_remove_new_cc(pccData, 0);
-  QOR_UPL_write_line();
+  /* one left to the line's mark has its row once the mark ended */
+  if (pccData->atLeft[0] != NULLTAG) QOR_UPL_clear_line();
+  else QOR_UPL_write_line();
 }
 
 /* A collaboration context made on this line that did not get the named
@@ -401,6 +403,7 @@ int QOR_UPL_CC_process_cc_data(QOR_UPL_mfg_data_t *ppdMfg) {
   QOR_TRACE_ENTER("QOR_UPL_CC_process_cc_data");
   QOR_UPL_CC_cc_data_t *pccData = &ssCCData;
   pccData->iCreated = pccData->scData.iCreated = 0;
+  pccData->iLeaveToMark = 1;
   pccData->cfgData.iCreated = pccData->scData.cfgData.iCreated = 0;
   if (!QOR_UPL_mfg_is_given(mfg_pos.CCName)) {
     QOR_TRACE_LEAVE("QOR_UPL_CC_process_cc_data( No CC )");
@@ -492,6 +495,16 @@ void QOR_UPL_CC_note_found_update(const char *pszType, const char *pszName, int 
 }
 
 void QOR_UPL_CC_forget_line_contexts(void) { ssiNamesLine = -1; }
+
+bool QOR_UPL_CC_line_may_make_cc(void) {
+  return giCreateCC && QOR_UPL_mfg_is_given(mfg_pos.CCName);
+}
+
+bool QOR_UPL_CC_line_left_cc(void) { return ssCCData.atLeft[0] != NULLTAG; }
+
+void QOR_UPL_CC_settle_left_contexts(void) {
+  if (QOR_UPL_CC_settle_left_cc(&ssCCData)) ssiNamesLine = -1;
+}
 
 tag_t QOR_UPL_CC_line_cc(int *piMade) {
   const bool bNamed = QOR_UPL_mfg_is_given(mfg_pos.CCName) != 0;

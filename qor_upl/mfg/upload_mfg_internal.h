@@ -436,6 +436,15 @@ bool QOR_UPL_CC_line_may_change_found(void);
 ** line looks its collaboration context, structure context and
 ** configuration contexts up afresh, as it would alone. */
 void QOR_UPL_CC_forget_line_contexts(void);
+/* Whether the line may make its collaboration context (it names one,
+** CREATE CC on): its work starts after a mark, to which a failed line goes
+** back when the store refuses the new context's delete. */
+bool QOR_UPL_CC_line_may_make_cc(void);
+/* Whether the line's new collaboration context was left to that mark. */
+bool QOR_UPL_CC_line_left_cc(void);
+/* Once the mark ended: the row of the context left to it (gone with it,
+** or removed now); the next line looks its contexts up afresh. */
+void QOR_UPL_CC_settle_left_contexts(void);
 /* The collaboration context of the current line (NULLTAG when the line
 ** names none or the step obtained none); *piMade is 1 when the line made
 ** it, which filed it in the line's folder. */

@@ -453,6 +453,41 @@ TEST_F(MfgContexts, ConfigurationContextOfTheContext) {
   EXPECT_EQ(rule, latest);
 }
 
+/* A failed line's new collaboration context whose delete the store
+** refuses goes back with the mark of the line's work: its one row CC
+** REMOVED follows the line's row, with no REMOVE Failed and no error of
+** the delete; it counts as not made and the store holds nothing of the
+** line, which is repeated. Whether the line's end or its configuration
+** step took it away. */
+TEST_F(MfgContexts, ANewContextTheStoreKeepsGoesWithTheFailedLinesMark) {
+  const struct {
+    const char *text, *error;
+  } cases[] = {
+      {"!~CCName~SCName~SCCfgContext\nLathe~~Cfg-3\n", "the values of SCCfgContext are ignored"},
+      {"!~CCName~CCCfgContext~CfgContextType\nLathe~Cfg-West~Item\n",
+       "Invalid Cfg Context type 'Item'!"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(run_mfg(c.text, "", "VELMORA_FAIL_CALL=POM_delete_instances"), 0) << out << err;
+    const std::string log = read("data.log");
+    EXPECT_TRUE(contains(log, c.error)) << log;
+    EXPECT_FALSE(contains(log, "could not be removed")) << log;
+    std::vector<std::string> rows = result_rows(out);
+    ASSERT_EQ(rows.size(), 2u) << out;
+    EXPECT_FALSE(contains(rows[0], "REMOVE")) << rows[0];
+    EXPECT_EQ(rows[1], "CCObject Lathe CC REMOVED -") << out;
+    EXPECT_EQ(read("data.rep"), c.text) << out;
+    EXPECT_EQ(summary_row(out, "CC", "CREATED"),
+              "CC CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    read_store();
+    for (const char *name : {"Lathe", "Cfg-3", "Cfg-West"})
+      EXPECT_TRUE(objects_named(name, "").empty()) << name;
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A rule the platform does not know is an error of the line: the
 ** configuration context made for it, with the saved option set made on
 ** it, is deleted again, and so is the new collaboration context left
