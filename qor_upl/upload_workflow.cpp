@@ -22,6 +22,7 @@
 #include "folders/upload_folders_engine.h"
 #include "items/upload_items_engine.h"
 #include "mfg/upload_mfg_cc.h"
+#include "mfg/upload_mfg_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_arg_values.h"
@@ -377,11 +378,15 @@ static bool context_takes_product(void) {
 ** to no process, and so would the item's and revision's values of a line
 ** whose objects are no item (a context, a folder's contents, or none), and
 ** its folder cells, which only a new item takes (the type of a folder's
-** contents excepted), and the attach type and object of a line that names
-** no object: the line is refused before anything of it is done, an error
-** naming their columns. True when refused. */
+** contents excepted), and a collaboration context's own values on a line
+** that attaches none, and the attach type and object of a line that names
+** no object, and a context's configuration values without its
+** configuration context: the line is refused before anything of it is
+** done, an error naming their columns. True when refused. */
 static bool refuse_sources_not_taken(void) {
   const wf_source_t *pSource = line_source();
+  const bool bCfgRefused = pSource != nullptr && pSource->pfnColumn == cc_column &&
+                           QOR_UPL_CC_refuse_cc_cfg_values_without_cfg();
   std::vector<int> viIgnored;
   if (pSource == nullptr || pSource->pfnColumn == cc_column ||
       pSource->pfnColumn == folder_column) {
@@ -389,6 +394,8 @@ static bool refuse_sources_not_taken(void) {
     const bool bContents = pSource != nullptr && pSource->pfnColumn == folder_column;
     for (int iPosition : QOR_UPL_FL_given_folder_cells(!bContents)) viIgnored.push_back(iPosition);
   }
+  if (pSource == nullptr || pSource->pfnColumn != cc_column)
+    QOR_UPL_MFG_add_context_columns_given(&viIgnored);
   if (pSource == nullptr) {
     /* how the line's objects are attached, on a line that names none */
     for (int iPosition : {wf_pos.WFAttachType, wf_pos.WFAttachObject})
@@ -408,7 +415,7 @@ static bool refuse_sources_not_taken(void) {
     if (pSource->pfnColumn == item_column && pLater->pfnColumn == rev_column) continue;
     viIgnored.push_back(iPosition);
   }
-  if (viIgnored.empty()) return false;
+  if (viIgnored.empty()) return bCfgRefused;
   std::sort(viIgnored.begin(), viIgnored.end()); /* named in header order */
   std::string sIgnored;
   for (int iPosition : viIgnored)
@@ -444,8 +451,8 @@ static QOR_UPL_WF_line_objects_t line_objects_found(const QOR_UPL_WF_data_t *pwf
   if (pSource->pfnColumn == cc_column) {
     QOR_UPL_CC_cc_data_t ccData = QOR_UPL_CC_cc_data_t();
     QOR_UPL_CC_init_cc_data(&ccData);
-    if (QOR_UPL_CC_find_cc_and_sc(&ccData, 0) == 0 && ccData.tCC != NULLTAG)
-      loObjects.vObjects.push_back(ccData.tCC);
+    tag_t tCC = QOR_UPL_CC_look_up_cc(&ccData);
+    if (tCC != NULLTAG) loObjects.vObjects.push_back(tCC);
     QOR_UPL_CC_free_cc_data(&ccData);
     loObjects.bAllFound = !loObjects.vObjects.empty();
   } else if (pSource->pfnColumn == item_column) {

@@ -31,6 +31,7 @@
 #include "upload_mfg_cc_internal.h"
 #include "velmora/aom.h"
 #include "velmora/collabctx.h"
+#include "velmora/emh.h"
 #include "velmora/mem.h"
 #include "velmora/vxtype.h"
 #include "velmora/wsom.h"
@@ -61,6 +62,17 @@ static int search_cc(QOR_UPL_CC_cc_data_t *pccData) {
   }
   QOR_FREE(ptFound);
   return 0;
+}
+
+tag_t QOR_UPL_CC_look_up_cc(const QOR_UPL_CC_cc_data_t *pccData) {
+  if (pccData->pszCCName == nullptr || pccData->pszCCType == nullptr) return NULLTAG;
+  int iCount = 0;
+  tag_t *ptFound = nullptr;
+  int iStatus = QOR_UPL_CC_search_named(pccData->pszCCType, pccData->pszCCName, &iCount, &ptFound);
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  tag_t tCC = iStatus == 0 && iCount > 0 ? ptFound[0] : NULLTAG;
+  QOR_FREE(ptFound);
+  return tCC;
 }
 
 /* The counts of new collaboration contexts. */

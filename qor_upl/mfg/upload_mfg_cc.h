@@ -119,6 +119,15 @@ void QOR_UPL_CC_free_cc_data(QOR_UPL_CC_cc_data_t *pccData);
 ** (or of the configuration step); tCC set when there is a context. The
 ** record's pszCCName must be set. */
 int QOR_UPL_CC_get_cc(QOR_UPL_CC_cc_data_t *pccData);
+/* The collaboration context's configuration values (CCRevRule, CCSOSName,
+** CCSOSDesc, CCSOSOptSet) on a line that gives no CCCfgContext: no
+** configuration context takes them, an error of the line naming them.
+** True when the line gives any. */
+bool QOR_UPL_CC_refuse_cc_cfg_values_without_cfg(void);
+/* The collaboration context of the record's type and name looked up only
+** (the first of several): nothing is made or changed, no column stored,
+** no row written and no error recorded. NULLTAG when there is none. */
+tag_t QOR_UPL_CC_look_up_cc(const QOR_UPL_CC_cc_data_t *pccData);
 /* A context the line asks for that QOR_UPL_CC_get_cc did not find and may
 ** not create (CREATE CC off): an error of the line naming it. */
 void QOR_UPL_CC_not_found_error(const QOR_UPL_CC_cc_data_t *pccData);

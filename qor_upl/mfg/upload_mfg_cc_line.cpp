@@ -183,33 +183,46 @@ static int *const sapiSCColumns[] = {
 /* The values of a configuration context (its rule and saved option set)
 ** of the collaboration context and of the structure context, which only a
 ** line naming that configuration context puts to use. */
-static const struct {
+typedef struct cfg_columns_s {
   const char *pszCfgColumn;
   int *piCfgName;
   int *apiValues[4];
-} saCfgColumns[] = {
+} cfg_columns_t;
+
+static const cfg_columns_t saCfgColumns[] = {
     {"CCCfgContext", &mfg_pos.CCCfgContext,
      {&mfg_pos.CCRevRule, &mfg_pos.CCSOSName, &mfg_pos.CCSOSDesc, &mfg_pos.CCSOSOptSet}},
     {"SCCfgContext", &mfg_pos.SCCfgContext,
      {&mfg_pos.SCRevRule, &mfg_pos.SCSOSName, &mfg_pos.SCSOSDesc, &mfg_pos.SCSOSOptSet}},
 };
 
+/* One configuration context's values on a line that does not name it: an
+** error of the line naming what is ignored. True when the line gives any. */
+static bool refuse_values_without(const cfg_columns_t *pCfg) {
+  if (QOR_UPL_mfg_is_given(*pCfg->piCfgName)) return false;
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  for (int *piPosition : pCfg->apiValues)
+    QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, *piPosition);
+  if (szIgnored[0] == '\0') return false;
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "No %s given: the values of %.900s are ignored!", pCfg->pszCfgColumn, szIgnored);
+  QOR_UPL_store_error(gszErrorText);
+  return true;
+}
+
 /* Configuration-context values on a line that names no configuration
 ** context for them: an error of the line naming what is ignored. The
 ** structure context's are refused with the structure context's values
 ** when the line names no structure context. */
 static void refuse_cfg_values_without_cfg(void) {
-  for (const auto &cfg : saCfgColumns) {
-    if (QOR_UPL_mfg_is_given(*cfg.piCfgName)) continue;
+  for (const cfg_columns_t &cfg : saCfgColumns) {
     if (cfg.piCfgName == &mfg_pos.SCCfgContext && !line_names_sc()) continue;
-    char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
-    for (int *piPosition : cfg.apiValues)
-      QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, *piPosition);
-    if (szIgnored[0] == '\0') continue;
-    std::snprintf(gszErrorText, sizeof gszErrorText,
-                  "No %s given: the values of %.900s are ignored!", cfg.pszCfgColumn, szIgnored);
-    QOR_UPL_store_error(gszErrorText);
+    refuse_values_without(&cfg);
   }
+}
+
+bool QOR_UPL_CC_refuse_cc_cfg_values_without_cfg(void) {
+  return refuse_values_without(&saCfgColumns[0]);
 }
 
 /* Structure-context values (its colon columns too) and content columns

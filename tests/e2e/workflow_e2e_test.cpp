@@ -435,8 +435,8 @@ TEST_F(WorkflowUpload, OverLongProcessNameIsRefused) {
 
 /* The first of a line's sources (a collaboration context, an item, a
 ** contents folder) names what is attached; the objects of a later one
-** would go to no process, and so would item values without an item: the
-** line is refused before anything of it is done, an error naming their
+** would go to no process, and so would item values without an item and a
+** collaboration context's values without a context: the line is refused before anything of it is done, an error naming their
 ** columns, and nothing is made for it. */
 TEST_F(WorkflowUpload, ObjectsOfALaterSourceAreAnErrorOfTheLine) {
   const struct {
@@ -459,6 +459,16 @@ TEST_F(WorkflowUpload, ObjectsOfALaterSourceAreAnErrorOfTheLine) {
        "No object of the line is of their kind: the values of Name are ignored!"},
       {"!~WFProcessName~WFProcessTpl~ItemID~I:object_desc\n", "Desc review~Review~~d\n",
        "No object of the line is of their kind: the values of I:object_desc are ignored!"},
+      /* a collaboration context's values on a line that attaches none */
+      {"!~WFProcessName~WFProcessTpl~ItemID~RevID~CCDesc\n", "Cdesc review~Review~P-1~A~about\n",
+       "The line's ItemID names what is attached: the values of CCDesc are ignored!"},
+      {"!~WFProcessName~WFProcessTpl~CCName~CCType~CCRevRule\n",
+       "Ctype review~Review~~CCObject~Latest\n",
+       "No object of the line is of their kind: the values of CCType, CCRevRule are ignored!"},
+      /* a context's configuration values without its configuration context */
+      {"!~WFProcessName~WFProcessTpl~CCName~CCRevRule~CCSOSName\n",
+       "Rule review~Review~Hub~Latest Working~\n",
+       "No CCCfgContext given: the values of CCRevRule are ignored!"},
       /* how the objects of a line that names none are attached */
       {"!~WFProcessName~WFProcessTpl~ItemID~RevID~WFAttachType~WFAttachObject\n",
        "Kind review~Review~~~REFERENCE~ITEM\n",
@@ -476,7 +486,7 @@ TEST_F(WorkflowUpload, ObjectsOfALaterSourceAreAnErrorOfTheLine) {
   read_store();
   for (const char *name :
        {"Hub review", "Item review", "Box review", "Ctx review", "Name review", "Desc review",
-        "Kind review"})
+        "Kind review", "Cdesc review", "Ctype review", "Rule review"})
     EXPECT_EQ(jobs_named(name).jobs.size(), 0u) << name;
   EXPECT_TRUE(objects_named("Hub", "").empty());
 }
@@ -950,6 +960,43 @@ TEST_F(WorkflowUpload, LinesThatDoNoWorkSaySo) {
     } else {
       EXPECT_EQ(jobs_named("").jobs.size(), 1u); /* the seeded one alone */
     }
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A line naming a collaboration context beside a process that may not be
+** updated is left out of it: the context is only looked up, so a missing
+** one is not made (CREATE CC is on) and a found one keeps its description
+** (UPDATE CC on). The line is an error and repeated. */
+TEST_F(WorkflowUpload, AContextLeftOutOfAProcessIsNeitherMadeNorChanged) {
+  for (const char *seed : {"!~WFProcessName~WFProcessTpl~ItemID~RevID\nFound one~Review~P-3~A\n",
+                           "!~WFProcessName~WFProcessTpl~CCName~CCDesc\n"
+                           "Other one~Review~Line-8~first\n"}) {
+    write("seed.txt", seed);
+    ASSERT_EQ(run("-m=WORKFLOW -i=seed.txt"), 0) << out << err;
+    ASSERT_EQ(read("seed.rep"), "") << out;
+  }
+  const struct {
+    const char *options, *line;
+  } cases[] = {
+      {"", "Found one~Review~Line-7~\n"},
+      {"UPDATE CC = ON\n", "Found one~Review~Line-8~second\n"},
+  };
+  const std::string header = "!~WFProcessName~WFProcessTpl~CCName~CCDesc\n";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("data.txt", c.options + header + c.line);
+    ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+    EXPECT_EQ(read("data.rep"), header + c.line) << out;
+    EXPECT_TRUE(contains(read("data.log"), "are not attached to WF process 'Found one'"))
+        << read("data.log");
+    EXPECT_FALSE(contains(out, "\nFinished Successfully.\n")) << out;
+    read_store();
+    EXPECT_TRUE(objects_named("Line-7", "CCObject").empty());
+    const std::vector<tag_t> found = objects_named("Line-8", "CCObject");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(text_value(found[0], "object_desc"), "first");
+    EXPECT_EQ(jobs_named("Found one").targets, Labels{"P-3/A"});
     ITK_exit_module(TRUE);
   }
 }
