@@ -57,6 +57,7 @@
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_held.h"
 #include "qor_upl_setup.h"
+#include "qor_upl_status_functions.h"
 #include "qor_upl_status_words.h"
 #include "qor_upl_summary.h"
 #include "relations/upload_relations_engine.h"
@@ -385,6 +386,37 @@ static void stop_at_column_not_read(void) {
   }
 }
 
+/* The effectivity columns that name rather than range: the older
+** effectivity form keeps a range in four attributes of the status itself
+** and has no place for an id or an end item. */
+static const struct {
+  const char *pszName;
+  int *piPosition;
+} saEffectivityNameColumns[] = {
+    {"EffID", &fld_pos.EffID},
+    {"EffEndItem", &fld_pos.EffEndItem},
+};
+
+/* A run that writes its statuses in the older effectivity form would drop
+** every EffID and EffEndItem value its statuses take, and the form is
+** known before the first line: the header stops the run at the first such
+** column. The BOM modes read EffID as an occurrence's effectivity, which
+** keeps its id in either form, so they go on. */
+static void stop_at_effectivity_names_of_older_form(void) {
+  if (giBomLikeMode == 1 || QOR_STATUS_writes_v7_effectivity()) return;
+  int iFirst = 0;
+  const char *pszName = nullptr;
+  for (const auto &column : saEffectivityNameColumns)
+    if (*column.piPosition > 0 && (iFirst == 0 || *column.piPosition < iFirst)) {
+      iFirst = *column.piPosition;
+      pszName = column.pszName;
+    }
+  if (iFirst == 0) return;
+  QOR_UPL_stop_at_unused_column(pszName, iFirst, gpszMode != nullptr ? gpszMode : "ITEMS",
+                                "statuses are saved in the older effectivity form, which has "
+                                "no place for an effectivity id or end item");
+}
+
 /* What the reader of a plain column makes of its modifiers. */
 enum modifier_reading_e {
   MODIFIERS_NONE,    /* the value is taken as written */
@@ -579,6 +611,7 @@ static void handle_header_line(void) {
     QOR_UPL_logout_and_exit();
   }
   stop_at_column_not_read();
+  stop_at_effectivity_names_of_older_form();
   stop_at_modifiers_not_applied();
   stop_at_check_out_columns_of_no_check_out();
   stop_at_id_mapping_of_no_generation();

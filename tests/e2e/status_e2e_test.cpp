@@ -714,21 +714,63 @@ TEST_F(StatusUpload, AnEffectivityInTheOlderFormIsReadWhereTheStatusHoldsIt) {
   ASSERT_EQ(VELMORA_set_store_setting("v7_effectivity_mode", "false"), 0);
   ITK_exit_module(TRUE);
   const std::string header =
-      "!~ItemID~RevID~Name~Status~EffStartDate~EffEndDate~UnitStart~UnitEnd~EffID\n";
+      "!~ItemID~RevID~Name~Status~EffStartDate~EffEndDate~UnitStart~UnitEnd\n";
   write("seed.txt", "DATE FORMAT = %Y-%m-%d\n" + header +
-                        "EO-1~A~n~Released~2024-01-01~~~~\n"
-                        "EO-2~A~n~Released~2024-01-01~2024-06-30~~~\n"
-                        "EO-3~A~n~Released~~~5~9~\n");
+                        "EO-1~A~n~Released~2024-01-01~~~\n"
+                        "EO-2~A~n~Released~2024-01-01~2024-06-30~~\n"
+                        "EO-3~A~n~Released~~~5~9\n");
   ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
   ASSERT_EQ(read("seed.rep"), "") << out;
   const std::vector<effectivity_line_t> cases = {
-      {"EO-1~A~changed~Released~2024-01-01~~~~", "EO-1", ""},
-      {"EO-2~A~changed~Released~2024-01-01~2024-06-30~~~", "EO-2", ""},
-      {"EO-3~A~changed~Released~~~5~9~", "EO-3", ""},
-      {"EO-1~A~changed~Released~2024-02-01~~~~", "EO-1", "EffStartDate"},
-      {"EO-2~A~changed~Released~2024-01-01~~~~", "EO-2", "EffStartDate"},
-      {"EO-3~A~changed~Released~~~5~8~", "EO-3", "UnitStart, UnitEnd"},
-      {"EO-1~A~changed~Released~2024-01-01~~~~E1", "EO-1", "EffStartDate, EffID"},
+      {"EO-1~A~changed~Released~2024-01-01~~~", "EO-1", ""},
+      {"EO-2~A~changed~Released~2024-01-01~2024-06-30~~", "EO-2", ""},
+      {"EO-3~A~changed~Released~~~5~9", "EO-3", ""},
+      {"EO-1~A~changed~Released~2024-02-01~~~", "EO-1", "EffStartDate"},
+      {"EO-2~A~changed~Released~2024-01-01~~~", "EO-2", "EffStartDate"},
+      {"EO-3~A~changed~Released~~~5~8", "EO-3", "UnitStart, UnitEnd"},
   };
   run_effectivity_lines(header, cases);
+}
+
+/* Statuses saved in the older effectivity form keep a date or unit range
+** in the status itself: a run with an EffID or EffEndItem column stops at
+** the header, whatever UPDATE STATUS says, whether the environment asks for
+** that form or the store is not in its current effectivity mode. Nothing
+** is made or released. */
+TEST_F(StatusUpload, AnEffectivityNameInTheOlderFormStopsTheRun) {
+  const struct {
+    const char *options, *header, *line, *environment, *column;
+    int position;
+    bool store_older;
+  } cases[] = {
+      {"", "!~ItemID~RevID~Status~EffStartDate~EffID\n", "EN-1~A~Released~2024-01-01~E1",
+       "QOR_UPLOAD_SAVE_PRE_V7_EFF=1", "EffID", 5, false},
+      {"UPDATE STATUS = ON\n", "!~ItemID~RevID~Status~UnitStart~EffEndItem~EffID\n",
+       "EN-2~A~Released~3~EN-9~E2", "", "EffEndItem", 5, true},
+      {"UPDATE STATUS = OFF\n", "!~ItemID~RevID~Status~EffStartDate~EffID\n",
+       "EN-3~A~Released~2024-01-01~E3", "", "EffID", 5, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    fresh_store();
+    if (c.store_older) {
+      read_store();
+      ASSERT_EQ(VELMORA_set_store_setting("v7_effectivity_mode", "false"), 0);
+      ITK_exit_module(TRUE);
+    }
+    write("data.txt", std::string("DATE FORMAT = %Y-%m-%d\n") + c.options + c.header + c.line + "\n");
+    EXPECT_EQ(run("-i=data.txt", c.environment), 2) << out << err;
+    EXPECT_TRUE(qor_test::contains(out, "The column '" + std::string(c.column) + "' at position " +
+                                  std::to_string(c.position) +
+                                  " is not used in the ITEMS mode: its values would be ignored "
+                                  "(statuses are saved in the older effectivity form"))
+        << out;
+    EXPECT_FALSE(qor_test::contains(out, "Finished Successfully.")) << out;
+    EXPECT_EQ(qor_test::count_of(out, "CREATED"), 0u) << out;
+    read_store();
+    tag_t made = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(std::string(c.line).substr(0, 4).c_str(), &made), 0);
+    EXPECT_EQ(made, NULLTAG);
+    ITK_exit_module(TRUE);
+  }
 }
