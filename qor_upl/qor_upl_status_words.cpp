@@ -471,6 +471,9 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"VALUES IGNORED (NOT SEARCHED BY)", NOT_DONE},
     /* an id mapping beside an item id the line names, which is not generated */
     {"VALUES IGNORED (ID NOT GENERATED)", NOT_DONE},
+    /* project or workflow values beside an empty ProjID or WFProcessName */
+    {"VALUES IGNORED (NO PROJECT ID)", NOT_DONE},
+    {"VALUES IGNORED (NO WF PROCESS NAME)", NOT_DONE},
     {"FORM NOT ADDED (UPDATE DATASET is OFF)", NOT_DONE},
     {"FORM CREATED", DONE},
     {"FORM UPDATED", DONE},

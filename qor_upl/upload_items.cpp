@@ -24,6 +24,7 @@
 #include "forms/upload_forms_engine.h"
 #include "items/upload_items_internal.h"
 #include "mfg/upload_mfg_engine.h"
+#include "projects/upload_projects_engine.h"
 #include "qor_lib_lists.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -617,6 +618,52 @@ static int refuse_id_mapping_of_named_id(const QOR_UPL_create_options_t *pco) {
   return 1;
 }
 
+/* The columns that only a step keyed by another column of the line reads:
+** the key column, its dependants, what the step works on and the note of
+** values given without the key. The project step runs for a ProjID, the
+** workflow step for a WFProcessName; an empty key runs neither. */
+static const struct {
+  const int *piKey;
+  const int *apiDependants[7];
+  const char *pszObject;
+  const char *pszNote;
+} saKeyedColumns[] = {
+    {&project_pos.ProjID,
+     {&project_pos.ProjName, &project_pos.ProjDesc},
+     "project",
+     "VALUES IGNORED (NO PROJECT ID)"},
+    {&wf_pos.WFProcessName,
+     {&wf_pos.WFProcessDesc, &wf_pos.WFProcessTpl, &wf_pos.WFProcessOwner, &wf_pos.WFProcessGroup,
+      &wf_pos.WFAttachType, &wf_pos.WFAttachObject, &wf_pos.WFInitiate},
+     "workflow process",
+     "VALUES IGNORED (NO WF PROCESS NAME)"},
+};
+
+/* Values a line gives beside an empty key column (a ProjName without a
+** ProjID, a WFProcessDesc without a WFProcessName) go to no step: the line
+** is refused before its item is looked up, in a row of its own naming the
+** columns, and nothing is made. Its ids are not kept as the previous
+** line's. 1 then, else 0. */
+static int refuse_values_without_key(const QOR_UPL_create_options_t *pco) {
+  for (const auto &keyed : saKeyedColumns) {
+    if (*keyed.piKey > 0 && gaszFields[*keyed.piKey][0] != '\0') continue;
+    std::vector<int> viGiven;
+    for (const int *piColumn : keyed.apiDependants)
+      if (piColumn != nullptr && *piColumn > 0 && gaszFields[*piColumn][0] != '\0')
+        viGiven.push_back(*piColumn);
+    if (viGiven.empty()) continue;
+    store_refused_line_row(pco, "NOTHING DONE");
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "The line names no %s: the values of %.200s are ignored!", keyed.pszObject,
+                  QOR_UPL_held_column_names(std::move(viGiven)).c_str());
+    QOR_UPL_store_error(gszErrorText);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, keyed.pszNote, QOR_UPL_STORE_LIST);
+    QOR_UPL_write_line();
+    return 1;
+  }
+  return 0;
+}
+
 /* Revision values on a line whose item was found or made but that asks for
 ** no revision (no revision id, and neither the latest revision nor a
 ** revision rule): no step takes them, so the line names them in an error
@@ -684,6 +731,10 @@ int create_item_no_bom(void) {
   }
   if (refuse_id_mapping_of_named_id(&pifd->coOptions)) {
     QOR_TRACE_LEAVE("create_item_no_bom( id mapping of a named id )");
+    return 1;
+  }
+  if (refuse_values_without_key(&pifd->coOptions)) {
+    QOR_TRACE_LEAVE("create_item_no_bom( values beside an empty key )");
     return 1;
   }
   int iResult = 0;

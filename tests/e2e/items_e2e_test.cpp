@@ -296,6 +296,60 @@ TEST_F(ItemsUpload, AnIdMappingBesideANamedItemIdRefusesTheLine) {
   EXPECT_EQ(text(item("AM-2"), "object_name"), "Plain");
 }
 
+/* Project values are taken by the project step, which a ProjID runs, and
+** workflow values by the workflow step, which a WFProcessName runs. A
+** line that gives them beside an empty key is refused before its item is
+** looked up (nothing made or changed, an error naming the columns, one
+** repeat copy); a line without them is made as usual. */
+TEST_F(ItemsUpload, ValuesBesideAnEmptyProjectOrProcessKeyRefuseTheLine) {
+  struct Case {
+    const char *prefix;
+    const char *header;
+    const char *first_cells;  /* after ItemID~RevID~Name */
+    const char *second_cells;
+    const char *first_column;
+    const char *second_column;
+    const char *object;
+    const char *note;
+  };
+  const Case cases[] = {
+      {"PJ", "!~ItemID~RevID~Name~ProjID~ProjName~ProjDesc\n", "~Proj two~", "~~desc only",
+       "ProjName", "ProjDesc", "project", "VALUES IGNORED (NO PROJECT ID)"},
+      {"WF", "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~WFProcessDesc\n", "~~desc only",
+       "~TPL~", "WFProcessDesc", "WFProcessTpl", "workflow process",
+       "VALUES IGNORED (NO WF PROCESS NAME)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.header);
+    const std::string p = c.prefix;
+    write("seed.txt", "!~ItemID~RevID~Name\n" + p + "-0~A~Original\n");
+    ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+    /* the found item would be renamed, the second line's item made */
+    const std::string refused = p + "-0~A~Renamed~" + c.first_cells + "\n" + p + "-1~A~New~" +
+                                c.second_cells + "\n";
+    write("data.txt", std::string("UPDATE ITEMS = ON\n") + c.header + refused + p +
+                          "-2~A~Plain~~~\n");
+    ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+    const std::vector<std::string> rows = qor_test::result_rows(out);
+    ASSERT_EQ(rows.size(), 4u) << out;
+    EXPECT_EQ(rows[0], "Item " + p + "-0 NOTHING DONE - " + c.note + " (Errno 1)") << out;
+    EXPECT_EQ(rows[1], "Item " + p + "-1 NOTHING DONE - " + c.note + " (Errno 2)") << out;
+    EXPECT_EQ(rows[2], "Item " + p + "-2 ITEM CREATED - REV 'A'") << out;
+    const std::string log = read("data.log");
+    for (const char *column : {c.first_column, c.second_column})
+      EXPECT_TRUE(qor_test::contains(log, std::string("The line names no ") + c.object +
+                                              ": the values of " + column + " are ignored!"))
+          << log;
+    EXPECT_EQ(read("data.rep"), c.header + refused) << out;
+    EXPECT_FALSE(qor_test::contains(out, "Finished Successfully.")) << out;
+    read_store();
+    EXPECT_EQ(text(item((p + "-0").c_str()), "object_name"), "Original");
+    EXPECT_EQ(item((p + "-1").c_str()), NULLTAG);
+    EXPECT_EQ(text(item((p + "-2").c_str()), "object_name"), "Plain");
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A found item's row shows the type the store holds, whatever the line's
 ** ItemType cell or the ITEM TYPE setting says. In a run that makes no item
 ** (UPDATE), an ItemType cell naming another type than the found item's is

@@ -17,6 +17,12 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
      "!~ItemID~RevID~AutoItemIDMapping\nAM-1~A~SRC-1\n~A~SRC-2\n",
      {"AM-1~A~SRC-1"},
      {"VALUES IGNORED (ID NOT GENERATED)"}},
+    /* project or workflow values beside an empty ProjID or WFProcessName */
+    {"ITEMS", "", "", "", "!~ItemID~RevID~ProjID~ProjName\nPJ-1~A~~Proj two\n", {"PJ-1~A~~Proj two"},
+     {"VALUES IGNORED (NO PROJECT ID)"}},
+    {"ITEMS", "", "", "", "!~ItemID~RevID~WFProcessName~WFProcessDesc\nWF-1~A~~desc only\n",
+     {"WF-1~A~~desc only"},
+     {"VALUES IGNORED (NO WF PROCESS NAME)"}},
     /* revision sequences that may not be made or updated, or are no number */
     {"UPDATE_FULL", "", "CREATE REV SEQS = ON\n!~ItemID~RevID~RevSeqID\nS-3~A~2\n", "UPDATE_FULL",
      "!~ItemID~RevID~RevSeqID~Name\nS-1~A~7~x\nS-2~A~0~x\nS-3~A~1~x\nS-2~A~~y\n",
