@@ -63,28 +63,27 @@ class RelationLines : public qor_test::RelationsFixture {
 
 /* The relation that the check of a line's colon values reads is not left
 ** loaded, whether the line is refused (a value it does not take) or
-** pastes: a long run keeps no copy of each. */
-TEST_F(RelationLines, TheColonCheckLeavesNoRelationLoaded) {
-  const struct {
-    const char *relation;
-    tag_t type;
-    const char *column;
-    bool refused;
-  } cases[] = {{"ZANO_specification", spec, "(Approval):approver", true},
-               {"Approval", approval, "Approval:approver", false}};
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.column);
-    tag_t relation = stored_relation(alices.item, bobs.item, c.type);
-    ASSERT_FALSE(loaded(relation));
-    header(("!~ItemID~ChildID~RelationName~" + std::string(c.column)).c_str());
-    int errors_before = giErrorCount;
-    line({"A-1", "B-1", c.relation, "dee"});
-    EXPECT_EQ(giErrorCount - errors_before, c.refused ? 1 : 0);
-    EXPECT_FALSE(loaded(relation));
-    if (!c.refused) {
-      EXPECT_EQ(qor_test::text_value(relation, "approver"), "dee");
-    }
-  }
+** pastes: a long run keeps no copy of each. One header a test, as a run
+** reads one. */
+TEST_F(RelationLines, TheColonCheckLeavesNoRelationLoadedOnARefusedLine) {
+  tag_t relation = stored_relation(alices.item, bobs.item, spec);
+  ASSERT_FALSE(loaded(relation));
+  header("!~ItemID~ChildID~RelationName~(Approval):approver");
+  int errors_before = giErrorCount;
+  line({"A-1", "B-1", "ZANO_specification", "dee"});
+  EXPECT_EQ(giErrorCount - errors_before, 1);
+  EXPECT_FALSE(loaded(relation));
+}
+
+TEST_F(RelationLines, TheColonCheckLeavesNoRelationLoadedOnAPastingLine) {
+  tag_t relation = stored_relation(alices.item, bobs.item, approval);
+  ASSERT_FALSE(loaded(relation));
+  header("!~ItemID~ChildID~RelationName~Approval:approver");
+  int errors_before = giErrorCount;
+  line({"A-1", "B-1", "Approval", "dee"});
+  EXPECT_EQ(giErrorCount - errors_before, 0);
+  EXPECT_FALSE(loaded(relation));
+  EXPECT_EQ(qor_test::text_value(relation, "approver"), "dee");
 }
 
 }  // namespace
