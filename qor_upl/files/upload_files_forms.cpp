@@ -6,16 +6,21 @@
 */
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "forms/upload_forms_engine.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_header.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_held.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "upload_files_internal.h"
 #include "velmora/aom.h"
@@ -147,6 +152,37 @@ static int update_found_form(QOR_DS_dataset_data_t *pdd, QOR_lock_scope_t *pLock
   return 0;
 }
 
+/* The form found under the reference name while UPDATE FORMS is off is
+** left as it is and takes none of the line's form values: a FormName,
+** FormDesc, form attribute or form colon cell it does not hold refuses the
+** line, naming the columns in header order (an empty or equal cell asks
+** for nothing); the row shows the form as the store holds it. 0, or -1
+** when refused. */
+static int refuse_values_of_found_form(const QOR_DS_dataset_data_t *pdd) {
+  const QOR_UPL_held_column_t aColumns[] = {
+      {form_pos.FormName, AOM_ask_value_string, "object_name"},
+      {form_pos.FormDesc, AOM_ask_value_string, "object_desc"},
+  };
+  std::vector<int> viNotHeld;
+  QOR_UPL_add_columns_not_held(pdd->FormTag, aColumns, (int)(sizeof aColumns / sizeof aColumns[0]),
+                               &viNotHeld);
+  qor_upload_form_add_not_held(pdd->FormTag, &viNotHeld);
+  int aiDiffering[QOR_UPL_MAX_FIELDS];
+  int iDiffering = QOR_UPL_differing_general_properties("FORM", pdd->FormTag, aiDiffering,
+                                                        QOR_UPL_MAX_FIELDS);
+  viNotHeld.insert(viNotHeld.end(), aiDiffering, aiDiffering + iDiffering);
+  if (viNotHeld.empty()) return 0;
+  char *pszHeldName = nullptr;
+  std::string sName = pdd->FormName;
+  if (QOR_CALL(AOM_ask_value_string(pdd->FormTag, "object_name", &pszHeldName)) == 0)
+    sName = qor_text_or_empty(pszHeldName);
+  MEM_free(pszHeldName);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, sName.c_str(), QOR_UPL_STORE_REPLACE);
+  std::string sIgnored = QOR_UPL_held_column_names(std::move(viNotHeld));
+  QOR_UPL_refuse_values_of_found("form", sName.c_str(), "UPDATE FORMS", sIgnored.c_str());
+  return -1;
+}
+
 int qor_upl_files_create_form(QOR_DS_dataset_data_t *pdd) {
   QOR_TRACE_ENTER("qor_upl_files_create_form");
   const char *pszName = pdd->FormName[0] != '\0' ? pdd->FormName : pdd->DatasetName;
@@ -159,8 +195,9 @@ int qor_upl_files_create_form(QOR_DS_dataset_data_t *pdd) {
 
   bool bCreate = pdd->FormTag == NULLTAG;
   if (!bCreate && !giUpdateForms) {
+    int iStatus = refuse_values_of_found_form(pdd);
     QOR_TRACE_LEAVE("qor_upl_files_create_form( Update forms is off )");
-    return 0;
+    return iStatus;
   }
   QOR_lock_scope_t lock(pdd->FormTag);
   bool bFailed = false;

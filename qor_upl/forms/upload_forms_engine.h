@@ -105,6 +105,12 @@ int QOR_UPL_FORM_set_details(tag_t tForm, tag_t tParent);
 ** caller), every one of them: the status of the first column that failed,
 ** 0 when all were written or there are none. The buffer is not used. */
 int qor_upload_form_fill_form(tag_t tForm, char *pszBuffer);
+/* Appends to *pvPositions the F: and FD: columns whose cell the line
+** gives and whose attribute the form does not hold as the writer would
+** write the cell (a date read in DATE FORMAT, a text in the case UPPER or
+** LOWER asks). A column whose modifiers make its value no text read back
+** (a value file, a list, objects it names) is never held. */
+void qor_upload_form_add_not_held(tag_t tForm, std::vector<int> *pvPositions);
 
 /* The forms modes' columns (0: no such column). */
 typedef struct QOR_UPL_form_pos_s {

@@ -26,11 +26,4 @@ typedef struct QOR_UPL_form_field_s {
 extern QOR_UPL_form_field_t gffFormFields[QOR_UPL_MAX_FIELDS];
 extern int giFormFieldCount;
 
-/* Appends to *pvPositions the F: and FD: columns whose cell the line
-** gives and whose attribute the form does not hold as the writer would
-** write the cell (a date read in DATE FORMAT, a text in the case UPPER or
-** LOWER asks). A column whose modifiers make its value no text read back
-** (a value file, a list, objects it names) is never held. */
-void qor_upload_form_add_not_held(tag_t tForm, std::vector<int> *pvPositions);
-
 #endif

@@ -1259,6 +1259,62 @@ TEST_F(DatasetsUpload, AddRefFileLineAfterReplaceFormLineKeepsOldFiles) {
             (std::vector<std::string>{"TextData:a.txt", "FormData:Form", "TextData:b.txt"}));
 }
 
+/* The single form a found dataset holds under the reference name, with
+** UPDATE FORMS off, is left as it is: a FormName or FormDesc the form
+** does not hold refuses the line (an error naming the columns, one repeat
+** copy) and the dataset update the line made goes back; cells the form
+** holds, or empty ones, ask for nothing and the line is done. */
+TEST_F(DatasetsUpload, AFormLeftAsItIsRefusesFormValuesItDoesNotHold) {
+  ASSERT_EQ(upload("CREATE ITEMS = ON\nCREATE DATASET = ON\n"
+                   "!~ItemID~RevID~DsetName~DsetType~DsetDesc~FormRef~FormType~FormName~FormDesc\n"
+                   "P-1~A~doc~TextDoc~~FormData~Form~sheet~fd\n"),
+            0)
+      << out;
+  const std::string options = "UPDATE FORMS = OFF\nUPDATE DATASET = ON\nUPDATE FORM REF NAME = "
+                              "REPLACE REF\n";
+  const std::string header =
+      "!~ItemID~RevID~DsetName~DsetType~DsetDesc~FormRef~FormType~FormName~FormDesc\n";
+  const struct {
+    const char *line;
+    const char *ignored; /* null: the line is done */
+  } cases[] = {
+      {"P-1~A~doc~TextDoc~changed~FormData~Form~sheet~other desc", "FormDesc"},
+      {"P-1~A~doc~TextDoc~changed~FormData~Form~renamed~", "FormName"},
+      {"P-1~A~doc~TextDoc~changed~FormData~Form~renamed~other desc", "FormName, FormDesc"},
+      {"P-1~A~doc~TextDoc~~FormData~Form~sheet~fd", nullptr},
+      {"P-1~A~doc~TextDoc~~FormData~Form~~", nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(upload(options + header + c.line + "\n"), 0) << out << err;
+    if (c.ignored != nullptr) {
+      expect_values_refused("data", {"VALUES IGNORED (UPDATE FORMS is OFF)"},
+                            {std::string("The form [sheet] is found and UPDATE FORMS is off: the "
+                                         "values of ") +
+                             c.ignored + " are ignored!"},
+                            header + c.line + "\n");
+      EXPECT_TRUE(contains(out, "UPDATE UNDONE")) << out;
+      EXPECT_EQ(summary_row(out, "Datasets", "UPDATED"),
+                "Datasets UPDATED - Successfully: [0], Failed: [1]")
+          << out;
+    } else {
+      EXPECT_EQ(repeat_file(), "") << out;
+      EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+    }
+    EXPECT_EQ(summary_row(out, "Forms", "UPDATED"), "") << out;
+    read_store();
+    std::vector<tag_t> held = qor_test::related_to_latest_rev("P-1", "ZANO_specification");
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(qor_test::text_value(held[0], "object_desc"), "");
+    EXPECT_EQ(refs(held[0]), std::vector<std::string>{"FormData:Form"});
+    const std::vector<tag_t> forms = qor_test::objects_named("sheet", "Form");
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(qor_test::text_value(forms[0], "object_desc"), "fd");
+    EXPECT_TRUE(qor_test::objects_named("renamed", "Form").empty());
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* SEARCH FOR ITEMS BY: the datasets go under each item's revision the
 ** search finds. */
 TEST_F(DatasetsUpload, SearchForItemsByName) {
