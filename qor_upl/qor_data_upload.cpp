@@ -63,6 +63,7 @@
 #include "relations/upload_relations_engine.h"
 #include "upload_boms.h"
 #include "upload_items.h"
+#include "upload_kivra.h"
 #include "workflow/upload_workflow_engine.h"
 #include "velmora/batch.h"
 #include "velmora/emh.h"
@@ -417,11 +418,13 @@ static void stop_at_effectivity_names_of_older_form(void) {
                                 "no place for an effectivity id or end item");
 }
 
-/* What the reader of a plain column makes of its modifiers. */
+/* What the reader of a column makes of its modifiers. */
 enum modifier_reading_e {
-  MODIFIERS_NONE,    /* the value is taken as written */
-  MODIFIERS_ALL,     /* a property writer applies every one */
-  MODIFIERS_ON_CLASS /* only the ON_CLASS class is taken (its own check weighs it) */
+  MODIFIERS_NONE,         /* the value is taken as written */
+  MODIFIERS_ALL,          /* a property writer applies every one */
+  MODIFIERS_ON_CLASS,     /* only the ON_CLASS class is taken (its own check weighs it) */
+  MODIFIERS_POM_ATTRIBUTE /* the POM mode writes the value as written, and takes CLASS and
+                             REPLACE */
 };
 
 /* The plain columns whose readers are known, in the mode that reads them
@@ -452,7 +455,19 @@ static const modifier_reader_t saModifierReaders[] = {
     {&rel_pos.RelationName, "RELATIONS", MODIFIERS_ON_CLASS},
 };
 
-/* How the mode's reader of the column at the position takes modifiers. */
+/* The modifiers that a reading takes besides those that pick columns out
+** (none for a value taken as written; every one for a property writer). */
+static const struct {
+  int iReading;
+  const int QOR_UPL_field_props_t::*apiRead[2];
+} saReadingModifiers[] = {
+    {MODIFIERS_ON_CLASS, {&QOR_UPL_field_props_t::iOnClassField, nullptr}},
+    {MODIFIERS_POM_ATTRIBUTE,
+     {&QOR_UPL_field_props_t::iClassField, &QOR_UPL_field_props_t::iReplaceField}},
+};
+
+/* How the mode's reader of the plain column at the position takes
+** modifiers. */
 static int modifier_reading(int iPosition, const char *pszMode) {
   for (const modifier_reader_t &reader : saModifierReaders)
     if (*reader.piPosition == iPosition &&
@@ -461,22 +476,43 @@ static int modifier_reading(int iPosition, const char *pszMode) {
   return MODIFIERS_NONE;
 }
 
-/* A modifier on a plain column that the mode reads as written would be
-** ignored on every line (ChildID.UPPER finds the child by the cell as
-** written): the header stops the run at the first such column, naming the
-** modifier, the column and the mode. */
+/* How the mode's reader of the colon column at the position takes
+** modifiers. The general colon columns and the master-form attributes go
+** through the property writer, but the POM mode writes the attributes of
+** its classes itself, as written, and hands only a .PROP column to the
+** writer. An occurrence note and a classification attribute are taken as
+** written. */
+static int colon_modifier_reading(int iPosition, const char *pszMode) {
+  const QOR_UPL_field_data_t &field = gfdFieldData[iPosition];
+  for (int i = 0; i < giOccNotesAttCount && i < QOR_UPL_MAX_OCC_NOTES; i++)
+    if (gaOccNotesAtt[i].pos == iPosition) return MODIFIERS_NONE;
+  for (int i = 0; i < giKivraAttrCount && gpiKivraAttrPositions != nullptr; i++)
+    if (gpiKivraAttrPositions[i] == iPosition) return MODIFIERS_NONE;
+  if (field.patColonField != nullptr && std::strcmp(pszMode, "POM") == 0 &&
+      (field.pfpFieldProps == nullptr || field.pfpFieldProps->iPropField != 1))
+    return MODIFIERS_POM_ATTRIBUTE;
+  return MODIFIERS_ALL;
+}
+
+/* A modifier on a column that the mode reads as written would be ignored
+** on every line (ChildID.UPPER finds the child by the cell as written,
+** ON:note.UPPER writes the note as written): the header stops the run at
+** the first such column, naming the modifier, the column and the mode. */
 static void stop_at_modifiers_not_applied(void) {
   const char *pszMode = gpszMode != nullptr ? gpszMode : "ITEMS";
   for (int iPosition = 1; iPosition <= iFieldCount && iPosition < QOR_UPL_MAX_FIELDS; iPosition++) {
     const QOR_UPL_field_data_t &field = gfdFieldData[iPosition];
-    if (field.iIgnored != 0 || field.patColonField != nullptr ||
-        std::strchr(gaszFieldNames[iPosition], ':') != nullptr)
-      continue;
-    const int iReading = modifier_reading(iPosition, pszMode);
+    if (field.iIgnored != 0) continue;
+    const bool bColon =
+        field.patColonField != nullptr || std::strchr(gaszFieldNames[iPosition], ':') != nullptr;
+    const int iReading = bColon ? colon_modifier_reading(iPosition, pszMode)
+                                : modifier_reading(iPosition, pszMode);
+    if (iReading == MODIFIERS_ALL) continue;
+    const int QOR_UPL_field_props_t::*const *apiRead = nullptr;
+    for (const auto &reading : saReadingModifiers)
+      if (reading.iReading == iReading) apiRead = reading.apiRead;
     const char *pszModifier =
-        iReading == MODIFIERS_ALL
-            ? nullptr
-            : QOR_UPL_first_value_modifier(field.pfpFieldProps, iReading == MODIFIERS_ON_CLASS);
+        QOR_UPL_first_value_modifier(field.pfpFieldProps, apiRead, apiRead != nullptr ? 2 : 0);
     if (pszModifier == nullptr) continue;
     std::snprintf(gszMsg, sizeof gszMsg,
                   "\n** ERROR: The modifier %s of the column '%.200s' at position %d is not "

@@ -329,7 +329,8 @@ int QOR_UPL_process_colon_field_header(const char *pszFieldText, int iPosition) 
 }
 
 const char *QOR_UPL_first_value_modifier(const QOR_UPL_field_props_t *pfpFieldProps,
-                                         int iOnClassRead) {
+                                         const int QOR_UPL_field_props_t::*const *apiRead,
+                                         int iRead) {
   if (pfpFieldProps == nullptr) return nullptr;
   const bool bKey = pfpFieldProps->iKeyField == 1;
   /* the modifiers that select columns rather than shape a value */
@@ -341,14 +342,15 @@ const char *QOR_UPL_first_value_modifier(const QOR_UPL_field_props_t *pfpFieldPr
       bKey ? &QOR_UPL_field_props_t::iIsMandatory : nullptr,
       /* the POM that ON_CLASS brings goes with it */
       pfpFieldProps->iOnClassField == 1 ? &QOR_UPL_field_props_t::iPomField : nullptr,
-      iOnClassRead == 1 ? &QOR_UPL_field_props_t::iOnClassField : nullptr,
   };
   for (const modifier_t &modifier : saModifiers) {
     if (pfpFieldProps->*modifier.piFlag != 1) continue;
-    bool bSelecting = false;
+    bool bTaken = false;
     for (const int QOR_UPL_field_props_t::*piFlag : apiSelecting)
-      bSelecting = bSelecting || piFlag == modifier.piFlag;
-    if (!bSelecting) return modifier.pszName;
+      bTaken = bTaken || piFlag == modifier.piFlag;
+    for (int i = 0; i < iRead && apiRead != nullptr; i++)
+      bTaken = bTaken || apiRead[i] == modifier.piFlag;
+    if (!bTaken) return modifier.pszName;
   }
   return nullptr;
 }

@@ -66,6 +66,25 @@ TEST_F(ColumnModifiers, AModifierTheReaderDoesNotApplyStopsTheRun) {
       {"MFG", "!~ProcID.UPPER~ProcRevID\npr-1~A\n", "UPPER", "ProcID.UPPER", 1},
       {"FOLDER_CREATE", "TOP FOLDER = Imports\n!~Folder.UPPER~FolderDesc\nf1~d\n", "UPPER",
        "Folder.UPPER", 1},
+      /* the manufacturing objects' names and descriptions are written as given */
+      {"MFG", "!~ProcID~ProcRevID~ProcName.UPPER\nPR-1~A~proc\n", "UPPER", "ProcName.UPPER", 3},
+      {"MFG", "!~ProcID~ProcRevID~OpID~OpRevID~OpDesc.LOWER\nPR-1~A~OP-1~A~D\n", "LOWER",
+       "OpDesc.LOWER", 5},
+      {"MFG", "!~ProcID~ProcRevID~ActName~ActDesc.FILE\nPR-1~A~act~d.txt\n", "FILE",
+       "ActDesc.FILE", 4},
+      {"PROJECTS", "!~ProjID~ProjName.UPPER~ItemID~RevID\nPJ-1~proj~N-1~A\n", "UPPER",
+       "ProjName.UPPER", 2},
+      /* colon columns that their mode writes as given: a classification
+      ** attribute, an occurrence note, an attribute of the POM mode's class
+      ** (only a .PROP column goes through the property writer) */
+      {"KIVRA", "!~ItemID~RevID~IcsClassID~IcsAttr:1100.UPPER\nN-1~A~BRK~steel\n", "UPPER",
+       "IcsAttr:1100.UPPER", 4},
+      {"BOM", "!~ParentID~ParentRev~ChildID~ChildRev~ON:Comment.UPPER\nP-1~A~C-2~A~note\n",
+       "UPPER", "ON:Comment.UPPER", 5},
+      {"POM",
+       "CREATE POM OBJECTS = UnitOfMeasure\n!~UnitOfMeasure:symbol.KEY~UnitOfMeasure:name.UPPER\n"
+       "kg~Kilogram\n",
+       "UPPER", "UnitOfMeasure:name.UPPER", 2},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.data);
@@ -88,6 +107,7 @@ TEST_F(ColumnModifiers, AModifierTheReaderDoesNotApplyStopsTheRun) {
     for (const char *relation : {"ZANO_reference", "ZANO_specification"})
       EXPECT_TRUE(related_objects(parent, relation).empty()) << relation;
   EXPECT_TRUE(structure_occurrences("P-1", "view").empty());
+  EXPECT_TRUE(objects_with_value("UnitOfMeasure", "symbol", "kg").empty());
   for (const char *name : {"F-1", "f-1", "F1", "f1"}) {
     EXPECT_TRUE(objects_named(name, "Form").empty()) << name;
     EXPECT_TRUE(objects_named(name, "Folder").empty()) << name;
