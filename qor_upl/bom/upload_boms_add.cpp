@@ -53,7 +53,7 @@ static std::vector<line_occ_t> s_vLineOccs;
 ** space an optional sign and the digits up to the first other character
 ** ("2.9" gives 2); no digits, 0 or no OccQty column give 1. False for a
 ** negative number or one too large to count. */
-static bool occurrences_asked(int *piCount) {
+bool qor_upl_bom_occurrences_asked(int *piCount) {
   *piCount = 1;
   if (fld_pos.OccQty == 0) return true;
   const char *p = gaszFields[fld_pos.OccQty];
@@ -221,7 +221,7 @@ int qor_upl_bom_add_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *p
   }
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ADD OCCURRENCE", QOR_UPL_STORE_LIST);
   int iCount = 1;
-  if (!occurrences_asked(&iCount)) {
+  if (!qor_upl_bom_occurrences_asked(&iCount)) {
     giOccsCreatedFailed++;
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, " Failed", QOR_UPL_STORE_LIST);
     std::snprintf(gszMsg, sizeof gszMsg, "Invalid OccQty [%.64s] for [%s] in [%s/%s]!",

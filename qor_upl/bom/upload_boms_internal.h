@@ -104,6 +104,10 @@ int qor_upl_bom_look_up_child_of_match(QOR_UPL_item_data_t *pidParent,
 ** nothing made or written. */
 bool qor_upl_bom_child_item_is_stored(const QOR_UPL_item_data_t *pidChild);
 
+/* The number of occurrences the line's OccQty cell asks for into *piCount
+** (1 without the column, for an empty cell, 0 or no digits); false for a
+** negative number or one too large to count. */
+bool qor_upl_bom_occurrences_asked(int *piCount);
 /* Adds the child to the parent's BOM view revision as often as OccQty asks,
 ** each occurrence with its details and alternates and a row of its own. 0
 ** when all were added; else the failed lookup's or occurrence's result. */

@@ -8,6 +8,8 @@
 ** every match. A line that matches nothing is added, refused or, when it
 ** asked for a delete, reported as not found. A child line whose values
 ** cannot be read to match ends the walk: the line fails, adding nothing.
+** A line whose OccQty asks for more occurrences than the parent holds
+** matching it is refused before the walk (refuse_occ_qty_beyond_matches).
 **
 ** A delete needs both BOM UPDATE DELETE FIELD and BOM UPDATE DELETE VALUE
 ** set and the line's delete cell holding the value (line_asks_delete);
@@ -519,6 +521,54 @@ const char *qor_upl_bom_count_line_refused_before_parent(void) {
   return "NOT ADDING";
 }
 
+/* The OccQty cell of a line that matches: its matches stand for the
+** occurrences it asks for. A parent that holds at least as many matching
+** occurrences asks nothing more of the cell (a file that made them runs
+** again clean); one that holds fewer, or a cell that is no count, would
+** see the value dropped, so the line is refused before any match changes:
+** its row names the child, its error OccQty and the counts, and it counts
+** as the update or delete it would have made. A line that matches nothing
+** adds its occurrences as the cell asks. True when refused. */
+static bool refuse_occ_qty_beyond_matches(QOR_UPL_item_data_t *pidParent,
+                                          QOR_UPL_item_data_t *pidChild,
+                                          const std::vector<tag_t> &vLines, int iColumns,
+                                          const int *piColumns) {
+  if (fld_pos.OccQty == 0) return false;
+  int iAsked = 1;
+  bool bCount = qor_upl_bom_occurrences_asked(&iAsked);
+  if (bCount && iAsked <= 1) return false;
+  int iMatches = 0;
+  for (tag_t tLine : vLines) {
+    int iMatch = line_matches(tLine, iColumns, piColumns);
+    if (iMatch == QOR_UPL_BOM_MATCH_UNREAD) {
+      /* the walk meets the same line and fails the match */
+      EMH_clear_errors();
+      return false;
+    }
+    iMatches += iMatch;
+  }
+  if (iMatches == 0 || (bCount && iMatches >= iAsked)) return false;
+  if (!bCount)
+    std::snprintf(gszErrorText, sizeof gszErrorText, "Invalid OccQty [%.64s] for [%s] in [%s/%s]!",
+                  gaszFields[fld_pos.OccQty], pidChild->ItemID, pidParent->ItemID,
+                  pidParent->RevID);
+  else
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "OccQty asks for %d occurrences of [%s] in [%s/%s], which holds %d that the "
+                  "line matches: the value of OccQty is ignored!",
+                  iAsked, pidChild->ItemID, pidParent->ItemID, pidParent->RevID, iMatches);
+  QOR_UPL_store_error(gszErrorText);
+  name_line_child(pidChild);
+  bool bDelete = line_asks_delete();
+  if (bDelete) giOccsDeletedFailed++;
+  else giOccsUpdatedFailed++;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS,
+                       bDelete ? "OCCURRENCE DELETE Failed" : "OCCURRENCE UPDATE Failed",
+                       QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+  return true;
+}
+
 int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
   QOR_TRACE_ENTER("qor_upl_bom_update_child");
   const int *piColumns = nullptr;
@@ -546,6 +596,14 @@ int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
     return iStatus;
   }
 
+  /* a save in mode 2 drops the listing with its window: walk a copy */
+  std::vector<tag_t> vLines(gBomState.psgtOccurrenceTags,
+                            gBomState.psgtOccurrenceTags + gBomState.sgiOccurrenceCount);
+  if (refuse_occ_qty_beyond_matches(pidParent, pidChild, vLines, iColumns, piColumns)) {
+    QOR_TRACE_LEAVE("qor_upl_bom_update_child(OccQty beyond matches)");
+    return -1;
+  }
+
   /* the matches change the store all or not at all */
   iStatus = QOR_CALL(POM_place_markpoint(&sWalk.iMark));
   if (iStatus != 0) {
@@ -560,9 +618,6 @@ int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
   int iErrorsBefore = giErrorCount;
   qor_upl_bom_forget_subst_copies();
 
-  /* a save in mode 2 drops the listing with its window: walk a copy */
-  std::vector<tag_t> vLines(gBomState.psgtOccurrenceTags,
-                            gBomState.psgtOccurrenceTags + gBomState.sgiOccurrenceCount);
   int iMatches = 0;
   int iResult = 0;
   bool bFailed = false;

@@ -1116,3 +1116,63 @@ TEST_F(BomUpdate, AlternatesNoStepAddsRefuseTheirLine) {
   EXPECT_EQ(precise_substitutes("P1"), (Structure{"C1+C2/A", "C3", "C4"}));
   EXPECT_EQ(structure_occurrences("P2", "view"), std::vector<tag_t>{});
 }
+
+/* OccQty on a line that matches: its matches stand for the occurrences
+** the cell asks for. The creation line run again finds as many as it made
+** and is done, changing nothing; a cell asking for more than the parent
+** holds refuses the line before any match changes (its error names OccQty
+** and both counts, the line is repeated), in either update mode, also
+** where UPDATE ALL OCCURRENCES would update every match it has, and so
+** does a cell that is no count; an empty cell or 1 updates as without the
+** column. */
+TEST_F(BomUpdate, OccQtyOfAMatchingLine) {
+  const std::string seeded =
+      "!~ItemID~RevID~ChildID~ChildRev~SeqNo~OccQty\n"
+      "P1~A~C1~A~10~3\n"
+      "P2~A~C1~A~10~\nP2~A~C2~A~20~2\n"
+      "P3~A~C1~A~10~1\nP3~A~C2~A~20~\n";
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~SeqNo~Qty~OccQty\n";
+  const std::vector<std::string> refused = {"P2~A~C1~A~11~5~3", "P2~A~C2~A~21~~3",
+                                            "P1~A~C1~A~13~~-2"};
+  const std::string data =
+      header + "P1~A~C1~A~10~~3\n" + refused[0] + "\n" + refused[1] + "\n" + refused[2] + "\n" +
+      "P3~A~C1~A~12~6~1\n"
+      "P3~A~C2~A~22~~\n";
+  struct Case {
+    const char *mode, *updated;
+  } cases[] = {
+      {"UPDATE OCCURRENCES", "3"},     /* the first of P1's three, both of P3 */
+      {"UPDATE ALL OCCURRENCES", "5"}, /* all of P1's three, both of P3 */
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode);
+    ITK_exit_module(TRUE);
+    fresh_store();
+    seed(seeded);
+    write("run.cfg", update_options(c.mode));
+    write("qty.txt", data);
+    ASSERT_EQ(run("-i=qty.txt " + std::string(kBomArgs) + " -cfg=run.cfg"), 0) << out << err;
+    std::vector<std::string> broken =
+        line_accounting_faults("BOM", data, out, read("qty.log"), read("qty.rep"), refused);
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    EXPECT_EQ(read("qty.rep"), header + refused[0] + "\n" + refused[1] + "\n" + refused[2] + "\n")
+        << out;
+    const std::string log = read("qty.log");
+    for (const char *error :
+         {"OccQty asks for 3 occurrences of [C1] in [P2/A], which holds 1 that the line matches: "
+          "the value of OccQty is ignored!",
+          "OccQty asks for 3 occurrences of [C2] in [P2/A], which holds 2 that the line matches: "
+          "the value of OccQty is ignored!",
+          "Invalid OccQty [-2] for [C1] in [P1/A]!"})
+      EXPECT_EQ(count_of(log, error), 1u) << error << "\n" << log;
+    EXPECT_EQ(count_of(out, "OCCURRENCE UPDATE Failed"), 3u) << out;
+    EXPECT_FALSE(contains(out, "ADD OCCURRENCE")) << out;
+    EXPECT_EQ(summary_row(out, "Occs", "UPDATED"),
+              std::string("Occs UPDATED - Successfully: [") + c.updated + "], Failed: [3]")
+        << out;
+    read_store();
+    EXPECT_EQ(structure("P1"), (Structure{"C1:10", "C1:10", "C1:10"}));
+    EXPECT_EQ(structure("P2"), (Structure{"C1:10", "C2:20", "C2:20"}));
+    EXPECT_EQ(structure("P3"), (Structure{"C1:12:6", "C2:22"}));
+  }
+}
