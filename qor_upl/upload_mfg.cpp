@@ -528,9 +528,9 @@ static void forget_found(int iKind) {
 ** up afresh. An update that failed before it saved anything has nothing to
 ** take back and no such row. A new object the line made under, or
 ** attached to, what it found goes back the same way, in a row of its own
-** OBJECT REMOVED (its creation counted as failed); so does a collaboration
-** context the line made whose delete the store refused (left to the mark,
-** its row written once the mark ended). Any other line keeps
+** OBJECT REMOVED (its creation counted as failed); so does a context
+** the line made whose delete the store refused (left to the mark, its row
+** written once the mark ended). Any other line keeps
 ** its work, and so does a line that put a content it could not attach into
 ** Newstuff (PUT FAILS IN NEWSTUFF keeps it there, for the line fed back to
 ** find). */
@@ -538,7 +538,7 @@ static void end_found_work(QOR_UPL_line_mark_t *pMark, int bLineFailed, int iNew
   const QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
   const bool bTakeBack = bLineFailed &&
                          (!pState->vFoundUpdates.empty() || !pState->vMadeUnderFound.empty() ||
-                          QOR_UPL_CC_line_left_cc()) &&
+                          !pState->vLeftRemovals.empty() || QOR_UPL_CC_line_left_cc()) &&
                          giAddedToNewstuff == iNewstuffBefore;
   if (bTakeBack) QOR_UPL_mfg_tell_failed_updates_apart();
   gMfgLineState.iLineMarked = 0;
@@ -758,6 +758,7 @@ int create_mfg(void) {
     QOR_UPL_mfg_remove_made_objects(&mfgData);
   }
   end_found_work(&lineMark, bLineFailed, iNewstuffBefore);
+  QOR_UPL_mfg_settle_left_removals();
   QOR_UPL_CC_settle_left_contexts();
   write_row_of_failed_line();
   gMfgLineState.iLineOpen = 0;

@@ -15,6 +15,7 @@
 #include <cstddef>
 
 #include "mfg/upload_mfg_cc.h"
+#include "qor_upl_summary.h"
 #include "velmora/types.h"
 
 /* Most characters of a context name: a longer one can name no context. */
@@ -47,6 +48,16 @@ int QOR_UPL_CC_found_update_starts(void);
 ** the MFG mode that fails takes it away, in a row of its own (other
 ** modes' lookups keep no note). */
 void QOR_UPL_CC_note_made_under_found(tag_t tObject);
+/* The delete of a context made on this line, atObjects[0], with what was
+** made with it and the words of each once gone, as
+** QOR_UPL_remove_new_object deletes it (pszFailText, pCounts, iErrors):
+** on a line of the MFG mode whose mark is open a refusal leaves them to
+** the mark, no error, *pbLeft set, their row written once the mark ended
+** (pfnRemoveKept removes them in it when the mark kept them). 0 when gone
+** or left, else the refusal's status with its error. */
+int QOR_UPL_CC_remove_or_leave(const tag_t atObjects[3], const char *const apszWords[3],
+                               void (*pfnRemoveKept)(const tag_t *), const char *pszFailText,
+                               const QOR_UPL_made_counts_t *pCounts, int iErrors, bool *pbLeft);
 /* Puts a new collaboration context into the line's folder (whatever the
 ** placing returns); on a line of the MFG mode that names no folder its
 ** FolderType and FolderDesc values are refused instead, so that the line
@@ -123,12 +134,15 @@ int QOR_UPL_CC_add_sc_to_cc(QOR_UPL_CC_cc_data_t *pccData);
 /* Deletes the structure context made on this line, then the configuration
 ** context made with it (the structure context refers to it): "SC REMOVED",
 ** counted as a failed creation, tSC emptied; or "REMOVE Failed" with the
-** error recorded when it stays. */
-void QOR_UPL_CC_remove_new_sc(QOR_UPL_CC_sc_data_t *pscData);
+** error recorded when it stays. On a line of the MFG mode whose mark is
+** open a refused delete leaves both to the mark, no error and no word,
+** the record emptied as when gone: true then, their own row follows once
+** the mark ended. */
+bool QOR_UPL_CC_remove_new_sc(QOR_UPL_CC_sc_data_t *pscData);
 /* The same for a structure context made on this line and attached to tCC:
 ** taken out of tCC first, its attach counted as failed once it is gone;
-** one that stays keeps its place in tCC. */
-void QOR_UPL_CC_remove_attached_new_sc(QOR_UPL_CC_sc_data_t *pscData, tag_t tCC);
+** one that stays keeps its place in tCC. True when left to the mark. */
+bool QOR_UPL_CC_remove_attached_new_sc(QOR_UPL_CC_sc_data_t *pscData, tag_t tCC);
 /* A configuration context made on this line and attached to tOwner, a
 ** collaboration or structure context that stays: taken off tOwner and
 ** deleted again ("CFG REMOVED"), its attach counted as failed once it is

@@ -455,9 +455,9 @@ void QOR_UPL_CC_remove_made_contexts(void) {
     QOR_UPL_clear_line();
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, pscData->pszSCType, QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, pscData->pszSCName, QOR_UPL_STORE_REPLACE);
-    QOR_UPL_CC_remove_attached_new_sc(pscData, pccData->tCC);
     gpolOutputLine->iIndent = iIndent + 1;
-    QOR_UPL_write_line();
+    if (QOR_UPL_CC_remove_attached_new_sc(pscData, pccData->tCC)) QOR_UPL_clear_line();
+    else QOR_UPL_write_line();
     gpolOutputLine->iIndent = iIndent;
   }
   /* configuration contexts made on this line for contexts that stay */
@@ -498,6 +498,13 @@ int QOR_UPL_CC_found_update_starts(void) { return QOR_UPL_mfg_found_update_start
 
 void QOR_UPL_CC_note_made_under_found(tag_t tObject) {
   QOR_UPL_mfg_note_made_under_found(QOR_UPL_MFG_KIND_CONTEXT, tObject);
+}
+
+int QOR_UPL_CC_remove_or_leave(const tag_t atObjects[3], const char *const apszWords[3],
+                               void (*pfnRemoveKept)(const tag_t *), const char *pszFailText,
+                               const QOR_UPL_made_counts_t *pCounts, int iErrors, bool *pbLeft) {
+  return QOR_UPL_mfg_remove_or_leave(atObjects, apszWords, pfnRemoveKept, pszFailText, pCounts,
+                                     iErrors, pbLeft);
 }
 
 void QOR_UPL_CC_file_new_cc(tag_t tCC) { QOR_UPL_mfg_file_new_object(tCC); }
@@ -580,8 +587,9 @@ static int visit_sc(QOR_UPL_CC_cc_data_t *pccData, tag_t tSC, int iNumber) {
 static bool remove_sc_without_content(QOR_UPL_CC_sc_data_t *pscData) {
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, pscData->pszSCType, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pscData->pszSCName, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_CC_remove_new_sc(pscData);
-  QOR_UPL_write_line();
+  /* one left to the line's mark has its row once the mark ended */
+  if (QOR_UPL_CC_remove_new_sc(pscData)) QOR_UPL_clear_line();
+  else QOR_UPL_write_line();
   return pscData->tSC == NULLTAG;
 }
 

@@ -13,6 +13,7 @@
 #define UPLOAD_MFG_INTERNAL_H
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "mfg/upload_mfg_cc.h"
@@ -124,6 +125,21 @@ typedef struct QOR_UPL_mfg_update_span_s {
   int iStartMark, iEndMark;
 } QOR_UPL_mfg_update_span_t;
 
+/* A new object of the line whose delete the store refused while the
+** line's mark was open, with what was made with it (NULLTAG for none),
+** left to that mark (QOR_UPL_mfg_remove_or_leave): its row as it stood
+** then (type, name, notes, level) is written once the mark ended, with
+** the word of each object gone with it (the first's always). One the mark
+** kept goes by pfnRemoveKept, which removes them in that row, restored. */
+typedef void (*QOR_UPL_mfg_remove_kept_fn)(const tag_t *ptObjects);
+typedef struct QOR_UPL_mfg_left_removal_s {
+  tag_t atObjects[3];
+  const char *apszWords[3];
+  QOR_UPL_mfg_remove_kept_fn pfnRemoveKept;
+  std::string asColumns[3]; /* the type, name and notes of its row */
+  int iIndent;
+} QOR_UPL_mfg_left_removal_t;
+
 /* At most one item or revision per kind, one structure, two root links
 ** and two consumptions per line. The found updates are one per object
 ** (every structure context of a context may be one): as many as the line
@@ -158,6 +174,7 @@ typedef struct QOR_UPL_mfg_line_state_s {
   std::vector<QOR_UPL_mfg_found_update_t> vFoundUpdates;
   std::vector<QOR_UPL_mfg_update_span_t> vUpdateSpans;
   std::vector<QOR_UPL_mfg_made_under_found_t> vMadeUnderFound;
+  std::vector<QOR_UPL_mfg_left_removal_t> vLeftRemovals;
 } QOR_UPL_mfg_line_state_t;
 extern QOR_UPL_mfg_line_state_t gMfgLineState;
 
@@ -210,6 +227,21 @@ void QOR_UPL_mfg_note_found_update_of(int iKind, const char *pszType, const char
 ** (see QOR_UPL_CC_line_may_change_found and the mfg line driver), and when
 ** it fails the object goes back with the store's return to the mark. */
 void QOR_UPL_mfg_note_made_under_found(int iKind, tag_t tObject);
+/* The delete of a new object of the current line, atObjects[0]
+** (QOR_UPL_remove_new_object with pszFailText, pCounts and iErrors):
+** while the line's mark is open only tried, and a refusal leaves it to the
+** mark with what was made with it, and with the current row's type, name,
+** notes and level for its own row once the mark ended (a
+** QOR_UPL_mfg_left_removal_t of the arguments): no error, no word, *pbLeft
+** set, and the line goes on as if it were gone. 0 when it is gone or left,
+** else the refusal's status with its error. */
+int QOR_UPL_mfg_remove_or_leave(const tag_t atObjects[3], const char *const apszWords[3],
+                                QOR_UPL_mfg_remove_kept_fn pfnRemoveKept, const char *pszFailText,
+                                const QOR_UPL_made_counts_t *pCounts, int iErrors, bool *pbLeft);
+/* Once the line's mark ended: the row of each object left to it, with the
+** words of what went with the mark (whose counts moved with it); one the
+** mark kept goes by its own removal in that row. */
+void QOR_UPL_mfg_settle_left_removals(void);
 /* On a failed line whose found updates go back: goes back over the spans
 ** of the updates that failed, last first, and marks those that saved
 ** something. The store then stands at the first span's start. */

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "folders/upload_folders_engine.h"
 #include "items/upload_items_engine.h"
@@ -340,6 +341,50 @@ void QOR_UPL_mfg_note_made_under_found(int iKind, tag_t tObject) {
   made.iIndent = gpolOutputLine->iIndent;
   made.iKind = iKind;
   pState->vMadeUnderFound.push_back(made);
+}
+
+int QOR_UPL_mfg_remove_or_leave(const tag_t atObjects[3], const char *const apszWords[3],
+                                QOR_UPL_mfg_remove_kept_fn pfnRemoveKept, const char *pszFailText,
+                                const QOR_UPL_made_counts_t *pCounts, int iErrors, bool *pbLeft) {
+  *pbLeft = false;
+  if (!QOR_UPL_line_mark_open() || !gMfgLineState.iLineOpen)
+    return QOR_UPL_remove_new_object(atObjects[0], pszFailText, pCounts, iErrors);
+  if (QOR_UPL_try_remove_new_object(atObjects[0], pCounts, iErrors) == 0) return 0;
+  /* the mark takes it with the line: its row waits for the mark's end */
+  QOR_UPL_mfg_left_removal_t left;
+  for (int i = 0; i < 3; i++) {
+    left.atObjects[i] = atObjects[i];
+    left.apszWords[i] = apszWords[i];
+  }
+  left.pfnRemoveKept = pfnRemoveKept;
+  const int aiColumns[3] = {QOR_UPL_COL_TYPE, QOR_UPL_COL_NAME, QOR_UPL_COL_NOTES};
+  for (int i = 0; i < 3; i++) left.asColumns[i] = gpszOutputColumns[aiColumns[i]];
+  left.iIndent = gpolOutputLine->iIndent;
+  gMfgLineState.vLeftRemovals.push_back(left);
+  *pbLeft = true;
+  return 0;
+}
+
+void QOR_UPL_mfg_settle_left_removals(void) {
+  std::vector<QOR_UPL_mfg_left_removal_t> vLeft;
+  vLeft.swap(gMfgLineState.vLeftRemovals);
+  const int iIndent = gpolOutputLine->iIndent;
+  const int aiColumns[3] = {QOR_UPL_COL_TYPE, QOR_UPL_COL_NAME, QOR_UPL_COL_NOTES};
+  for (const QOR_UPL_mfg_left_removal_t &left : vLeft) {
+    QOR_UPL_clear_line();
+    gpolOutputLine->iIndent = left.iIndent;
+    for (int i = 0; i < 3; i++)
+      QOR_UPL_store_column(aiColumns[i], left.asColumns[i].c_str(), QOR_UPL_STORE_REPLACE);
+    if (QOR_UPL_object_gone(left.atObjects[0])) {
+      for (int i = 0; i < 3; i++)
+        if (i == 0 || QOR_UPL_object_gone(left.atObjects[i]))
+          QOR_UPL_store_column(QOR_UPL_COL_STATUS, left.apszWords[i], QOR_UPL_STORE_LIST);
+    } else {
+      left.pfnRemoveKept(left.atObjects);
+    }
+    QOR_UPL_write_line();
+  }
+  gpolOutputLine->iIndent = iIndent;
 }
 
 void QOR_UPL_mfg_tell_failed_updates_apart(void) {

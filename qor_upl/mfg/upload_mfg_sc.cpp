@@ -227,20 +227,46 @@ int QOR_UPL_CC_set_sc_details(QOR_UPL_CC_cc_data_t *pccData, QOR_UPL_CC_sc_data_
   return iFailed;
 }
 
-void QOR_UPL_CC_remove_new_sc(QOR_UPL_CC_sc_data_t *pscData) {
+/* A structure context left to the line's mark that the mark kept, with
+** the configuration context and option set made with it: removed now by
+** its own delete, in its row. */
+static void remove_kept_sc(const tag_t *ptObjects) {
+  QOR_UPL_CC_sc_data_t scKept = QOR_UPL_CC_sc_data_t();
+  scKept.tSC = ptObjects[0];
+  scKept.iCreated = 1;
+  scKept.iErrorsMark = giSCCreatedErrors;
+  scKept.cfgData.tCfgContext = ptObjects[1];
+  scKept.cfgData.tSos = ptObjects[2];
+  scKept.cfgData.iErrorsMark = giCfgContextCreatedErrors;
+  QOR_UPL_CC_remove_new_sc(&scKept);
+}
+
+bool QOR_UPL_CC_remove_new_sc(QOR_UPL_CC_sc_data_t *pscData) {
   static const QOR_UPL_made_counts_t kSCCounts = {&giSCCreated, &giSCCreatedFailed,
                                                   &giSCCreatedErrors};
-  if (QOR_UPL_remove_new_object(pscData->tSC, "The new SC could not be removed!", &kSCCounts,
-                                giSCCreatedErrors - pscData->iErrorsMark) != 0) {
+  static const char *const apszWords[3] = {"SC REMOVED", "CFG REMOVED", "VRULE REMOVED"};
+  QOR_UPL_CC_cfg_data_t *pCfgData = &pscData->cfgData;
+  const tag_t atMade[3] = {pscData->tSC, pCfgData->tCfgContext,
+                           pCfgData->tCfgContext != NULLTAG ? pCfgData->tSos : NULLTAG};
+  bool bLeft = false;
+  if (QOR_UPL_CC_remove_or_leave(atMade, apszWords, remove_kept_sc,
+                                 "The new SC could not be removed!", &kSCCounts,
+                                 giSCCreatedErrors - pscData->iErrorsMark, &bLeft) != 0) {
     QOR_UPL_CC_status("REMOVE Failed");
-    return;
+    return false;
   }
-  QOR_UPL_take_back_counted_link(pscData->tSC, NULLTAG); /* its configuration attach */
   pscData->tSC = NULLTAG;
   pscData->iCreated = 0;
+  if (bLeft) {
+    /* what was made with it goes with it */
+    pCfgData->tCfgContext = NULLTAG;
+    if (atMade[2] != NULLTAG) pCfgData->tSos = NULLTAG;
+    return true;
+  }
+  QOR_UPL_take_back_counted_link(atMade[0], NULLTAG); /* its configuration attach */
   QOR_UPL_CC_status("SC REMOVED");
-  if (pscData->cfgData.tCfgContext != NULLTAG)
-    QOR_UPL_CC_remove_new_cfg_context(&pscData->cfgData);
+  if (pCfgData->tCfgContext != NULLTAG) QOR_UPL_CC_remove_new_cfg_context(pCfgData);
+  return false;
 }
 
 /* Takes the structure context out of the collaboration context's list,
@@ -269,24 +295,27 @@ static int detach_sc(tag_t tCC, tag_t tSC) {
   return iStatus;
 }
 
-void QOR_UPL_CC_remove_attached_new_sc(QOR_UPL_CC_sc_data_t *pscData, tag_t tCC) {
+bool QOR_UPL_CC_remove_attached_new_sc(QOR_UPL_CC_sc_data_t *pscData, tag_t tCC) {
   tag_t tSC = pscData->tSC;
   int iMark = 0;
   int iStatus = QOR_CALL(POM_place_markpoint(&iMark));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "The new SC could not be removed!", __FILE__, __LINE__);
     QOR_UPL_CC_status("REMOVE Failed");
-    return;
+    return false;
   }
+  bool bLeft = false;
   iStatus = detach_sc(tCC, tSC);
   if (iStatus == 0) {
-    QOR_UPL_CC_remove_new_sc(pscData);
+    bLeft = QOR_UPL_CC_remove_new_sc(pscData);
     if (pscData->tSC != NULLTAG) iStatus = -1; /* kept: so is its place in the context */
   } else {
     QOR_UPL_CC_status("REMOVE Failed");
   }
-  if (QOR_UPL_end_markpoint(iMark, iStatus) == 0)
+  /* one left to the line's mark goes back with it, its attach counted so */
+  if (QOR_UPL_end_markpoint(iMark, iStatus) == 0 && !bLeft)
     QOR_UPL_take_back_counted_link(tCC, tSC); /* its attach went with it */
+  return bLeft;
 }
 
 int QOR_UPL_CC_add_sc_to_cc(QOR_UPL_CC_cc_data_t *pccData) {

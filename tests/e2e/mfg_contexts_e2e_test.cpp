@@ -488,6 +488,55 @@ TEST_F(MfgContexts, ANewContextTheStoreKeepsGoesWithTheFailedLinesMark) {
   }
 }
 
+/* A failed line's new structure context whose delete the store refuses
+** goes back with the mark of the line's work, as its new collaboration
+** context does: one row SC REMOVED at the structure context's level, then
+** CC REMOVED, with no REMOVE Failed and no error of the delete; both count
+** as not made (so does an attach of the one to the other), and the store
+** holds nothing of the line, which is repeated. Whether the structure
+** context went for its content, for its configuration context or for a
+** later step of the line. */
+TEST_F(MfgContexts, ANewStructureContextTheStoreKeepsGoesWithTheFailedLinesMark) {
+  const struct {
+    const char *text, *error, *attach;
+  } cases[] = {
+      {"!~CCName~SCName~SCAttObjClass~ItemID~RevID\nMill~Gear~ITEM~S-2~A\n",
+       "Could not find ITEM for 'S-2'!", ""},
+      {"!~CCName~SCName~SCCfgContext~CfgContextType\nMill~Gear~Cfg-3~Item\n",
+       "Invalid Cfg Context type 'Item'!", ""},
+      {"!~CCName~SCName~FormName~FormType\nMill~Gear~F-1~NoSuchForm\n",
+       "The Form Type [NoSuchForm] does not exist!",
+       "CC->SC ATTACH - Successfully: [0], Failed: [1]"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(run_mfg(c.text, "", "VELMORA_FAIL_CALL=POM_delete_instances,AOM_delete"), 0)
+        << out << err;
+    const std::string log = read("data.log");
+    EXPECT_TRUE(contains(log, c.error)) << log;
+    EXPECT_FALSE(contains(log, "could not be removed")) << log;
+    EXPECT_TRUE(contains(log, "Finished with [1] error(s)!")) << log;
+    std::vector<std::string> removals;
+    for (const std::string &row : result_rows(out, true))
+      if (contains(row, "REMOVE")) removals.push_back(row);
+    const std::vector<std::string> expected = {"..StructureContext Gear SC REMOVED -",
+                                               "CCObject Mill CC REMOVED -"};
+    EXPECT_EQ(removals, expected) << out;
+    EXPECT_EQ(read("data.rep"), c.text) << out;
+    EXPECT_EQ(summary_row(out, "SC", "CREATED"),
+              "SC CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    EXPECT_EQ(summary_row(out, "CC", "CREATED"),
+              "CC CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    EXPECT_EQ(summary_row(out, "CC->SC", "ATTACH"), c.attach) << out;
+    read_store();
+    for (const char *name : {"Mill", "Gear", "Cfg-3", "F-1"})
+      EXPECT_TRUE(objects_named(name, "").empty()) << name;
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A rule the platform does not know is an error of the line: the
 ** configuration context made for it, with the saved option set made on
 ** it, is deleted again, and so is the new collaboration context left
