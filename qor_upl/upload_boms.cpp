@@ -490,10 +490,10 @@ static struct {
   int iBvrsCreated;
 } sViewKept;
 
-/* The mark of a child line's work placed just before it gets its found
-** parent's view revision, where no other mark of the line or its group is
-** open: a view revision the failed line made whose delete the store
-** refuses goes back with it (place_view_mark, end_view_mark). */
+/* The mark of a child line's work placed just before it makes the view
+** revision of a parent it found, where no other mark of the line or its
+** group is open: a view revision the failed line made whose delete the
+** store refuses goes back with it (place_view_mark, end_view_mark). */
 static QOR_UPL_line_mark_t sViewMark;
 
 /* Whether a line of the current parent group was done (ended without an
@@ -763,15 +763,13 @@ static int reject_bad_view_line(bool bChild) {
 
 /* ---------- the parent's BOM view revision and the window ---------- */
 
-/* Gets the parent's BOM view revision on the first line of the group that
-** needs it. Every line of the group that has it makes its site local, so
-** that the first line can change it as well as the later ones; run control
-** puts the site back after each line. True when this line got it. */
-/* Places the mark of a child line's work before the view step of a parent
-** it found, unless a mark of the line or of its group is open already
-** (that one takes the view back) or the line made the parent (the
-** parent's removal takes its view). 0, or the status of a mark that could
-** not be placed (recorded for the line). */
+/* Places the mark of a child line's work just before it makes the view
+** revision of a parent it found, unless a mark of the line or of its group
+** is open already (that one takes the view back) or the line made the
+** parent (the parent's removal takes its view). A view found needs no
+** mark: the line has nothing of it to take back, and a mark would only
+** make every later write of the line dearer. 0, or the status of a mark
+** that could not be placed (recorded for the line). */
 static int place_view_mark(void) {
   const QOR_UPL_bom_state_t *ps = &gBomState;
   if (gfnCreate != nullptr || sWholeGroup.bMarked || QOR_UPL_line_mark_open() ||
@@ -780,6 +778,10 @@ static int place_view_mark(void) {
   return QOR_UPL_mark_line_work(&sViewMark);
 }
 
+/* Gets the parent's BOM view revision on the first line of the group that
+** needs it. Every line of the group that has it makes its site local, so
+** that the first line can change it as well as the later ones; run control
+** puts the site back after each line. True when this line got it. */
 static bool prepare_parent_bvr(unsigned uClasses, bool bSameParent) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   QOR_UPL_item_data_t *pidParent = &ps->idParent;
@@ -802,8 +804,7 @@ static bool prepare_parent_bvr(unsigned uClasses, bool bSameParent) {
     int iDeletedBefore = giOccsDeleted;
     int iNewBvrBefore = giNewBvr;
     int iStatus = bChild ? place_group_mark() : place_line_marks();
-    if (iStatus == 0 && bChild) iStatus = place_view_mark();
-    if (iStatus == 0) iStatus = qor_upl_bom_get_bvr(pidParent);
+    if (iStatus == 0) iStatus = qor_upl_bom_get_bvr(pidParent, bChild ? place_view_mark : nullptr);
     /* a view that cannot be had fails the line: what it did to its parent
     ** goes back now, before the group's mark is let go */
     if (iStatus != 0) end_option_mark(true);

@@ -63,9 +63,13 @@ static int ready_existing_bvr(QOR_UPL_item_data_t *pidParent) {
   return qor_upl_bom_check_if_bvr_is_precise(pidParent) != 0 ? -1 : 0;
 }
 
-/* A BOM view revision that is missing. */
-static int make_missing_bvr(QOR_UPL_item_data_t *pidParent) {
-  if (giCreateBoms) return create_bv(pidParent);
+/* A BOM view revision that is missing: made after pfnBeforeMaking, when
+** given, let it. */
+static int make_missing_bvr(QOR_UPL_item_data_t *pidParent, int (*pfnBeforeMaking)(void)) {
+  if (giCreateBoms) {
+    int iStatus = pfnBeforeMaking != nullptr ? pfnBeforeMaking() : 0;
+    return iStatus != 0 ? iStatus : create_bv(pidParent);
+  }
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BVR NOT FOUND", QOR_UPL_STORE_LIST);
   if (giUpdateBoms) {
     std::snprintf(gszMsg, sizeof gszMsg,
@@ -77,13 +81,14 @@ static int make_missing_bvr(QOR_UPL_item_data_t *pidParent) {
   return -1;
 }
 
-int qor_upl_bom_get_bvr(QOR_UPL_item_data_t *pidParent) {
+int qor_upl_bom_get_bvr(QOR_UPL_item_data_t *pidParent, int (*pfnBeforeMaking)(void)) {
   QOR_TRACE_ENTER("qor_upl_bom_get_bvr");
   /* a failed search is the parent's error, never "no BOM view revision" */
   int iStatus = qor_upl_bom_find_bvr(pidParent);
   if (iStatus == 0)
     iStatus =
-        pidParent->BvrTag != NULLTAG ? ready_existing_bvr(pidParent) : make_missing_bvr(pidParent);
+        pidParent->BvrTag != NULLTAG ? ready_existing_bvr(pidParent)
+                                     : make_missing_bvr(pidParent, pfnBeforeMaking);
   QOR_TRACE("BvrTag = [%d], status = [%d]\n", pidParent->BvrTag, iStatus);
   return iStatus;
 }

@@ -84,8 +84,10 @@ int qor_upl_bom_pre_delete_occurrences(QOR_UPL_item_data_t *pidParent);
 /* Finds the parent's BOM view revision of the run's view type and readies
 ** it as CREATE BOMS, UPDATE BOMS and BOM UPDATE OPTION say: refused, used,
 ** emptied, pruned, or created. 0 when it is ready; non-zero (its reason
-** recorded) when the parent's lines cannot use it. */
-int qor_upl_bom_get_bvr(QOR_UPL_item_data_t *pidParent);
+** recorded) when the parent's lines cannot use it. pfnBeforeMaking, when
+** given, runs just before a missing one is made (only then): its non-zero
+** status (recorded by it) is returned, and nothing is made. */
+int qor_upl_bom_get_bvr(QOR_UPL_item_data_t *pidParent, int (*pfnBeforeMaking)(void));
 
 /* ---- adding the child (upload_boms_add.cpp) ---- */
 

@@ -50,12 +50,22 @@ class DriverSteps : public Boms {
   }
 };
 
+/* The step run before a view is made: counts its calls and gives the
+** status the test sets. */
+int made_view_hook_calls = 0;
+int made_view_hook_status = 0;
+int before_making_view() {
+  made_view_hook_calls++;
+  return made_view_hook_status;
+}
+
 }  // namespace
 
 /* An existing BOM view revision is refused while UPDATE BOMS is off (an
 ** error only when CREATE BOMS asked for a new one) and used in the add
 ** mode; a missing one is created, or refused with CREATE BOMS off (an
-** error only when UPDATE BOMS asked for it). */
+** error only when UPDATE BOMS asked for it). The step before making runs
+** only where a view is made. */
 TEST_F(DriverSteps, ParentBomViewRevisionByTheOptions) {
   assembly();
   QOR_UPL_item_data_t bare = item("BARE");
@@ -82,13 +92,34 @@ TEST_F(DriverSteps, ParentBomViewRevisionByTheOptions) {
     QOR_UPL_item_data_t record = c.exists ? parent : bare;
     record.BvTag = record.BvrTag = NULLTAG;
     new_line();
-    int result = qor_upl_bom_get_bvr(&record);
+    made_view_hook_calls = 0;
+    int result = qor_upl_bom_get_bvr(&record, before_making_view);
+    EXPECT_EQ(made_view_hook_calls, !c.exists && c.create ? 1 : 0);
     EXPECT_EQ(result != 0, c.result != 0);
     EXPECT_EQ(column(QOR_UPL_COL_STATUS), c.status);
     EXPECT_EQ(*gpiLineErrorCount > 0, c.error);
     EXPECT_EQ(record.BvrTag != NULLTAG, c.exists || c.result == 0); /* found or made */
     if (!c.exists && c.result == 0) bare = record;                  /* it exists from now on */
   }
+}
+
+/* A step before making that fails stops the view: nothing is made, and its
+** status is the lookup's. */
+TEST_F(DriverSteps, AViewIsNotMadeWhenTheStepBeforeFails) {
+  QOR_UPL_item_data_t record = item("NOVIEW");
+  giCreateBoms = 1;
+  giUpdateBoms = 0;
+  geBomUpdateMode = 0;
+  new_line();
+  made_view_hook_status = 7;
+  int result = qor_upl_bom_get_bvr(&record, before_making_view);
+  made_view_hook_status = 0;
+  EXPECT_EQ(result, 7);
+  EXPECT_EQ(record.BvrTag, NULLTAG);
+  EXPECT_EQ(column(QOR_UPL_COL_STATUS), "");
+  record.BvTag = NULLTAG;
+  EXPECT_EQ(qor_upl_bom_find_bvr(&record), 0);
+  EXPECT_EQ(record.BvrTag, NULLTAG);
 }
 
 /* OccQty: absent, empty, 0 or no number give one occurrence; "2.9" two, a
