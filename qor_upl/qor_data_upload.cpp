@@ -31,6 +31,7 @@
 
 #include "folders/upload_folders_engine.h"
 #include "forms/upload_forms_engine.h"
+#include "items/upload_items_engine.h"
 #include "mfg/upload_mfg_engine.h"
 #include "projects/upload_projects_engine.h"
 #include "qor_lib_strings.h"
@@ -651,6 +652,7 @@ static void handle_header_line(void) {
   stop_at_modifiers_not_applied();
   stop_at_check_out_columns_of_no_check_out();
   stop_at_id_mapping_of_no_generation();
+  QOR_UPL_ITEMS_stop_at_dependants_without_key(gpszMode != nullptr ? gpszMode : "ITEMS");
   qor_upl_bom_stop_at_update_columns_of_add_run();
   stop_at_folder_path_beside_folder();
   stop_at_folder_values_of_no_folder();

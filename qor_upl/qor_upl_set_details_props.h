@@ -136,6 +136,10 @@ void QOR_UPL_stop_at_colon_codes_of_nothing(const char *pszMode, const char *con
 ** columns> are ignored!" and the note "VALUES IGNORED (NO OBJECT OF THEIR
 ** KIND)" in the current row. */
 void QOR_UPL_refuse_values_of_no_object(std::vector<int> viPositions);
+/* A line refused before anything of it is looked up: the current row, whose
+** type and name the caller set, gets "NOTHING DONE", the error and the note,
+** and is written (the error makes the line's repeat copy). */
+void QOR_UPL_refuse_line_with(const char *pszError, const char *pszNote);
 /* A line that gives values in columns of objects its mode does not make
 ** (the positions of viGiven, in header order) is refused: the current row,
 ** whose type and name the caller set, gets "NOTHING DONE" and the

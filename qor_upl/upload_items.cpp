@@ -24,7 +24,6 @@
 #include "forms/upload_forms_engine.h"
 #include "items/upload_items_internal.h"
 #include "mfg/upload_mfg_engine.h"
-#include "projects/upload_projects_engine.h"
 #include "qor_lib_lists.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -598,72 +597,6 @@ static int refuse_values_of_other_modes(const QOR_UPL_create_options_t *pco) {
   return QOR_UPL_refuse_line_of_values_of_no_object(std::move(viGiven));
 }
 
-/* An AutoItemIDMapping cell goes into the new-item-ids log beside the id
-** generated for a line that leaves its ItemID cell empty; a line naming
-** its item's id has none generated, so no step would take the value. The
-** line is refused before its item is looked up, in a row of its own naming
-** the column. Its ids are not kept as the previous line's. 1 then, else 0. */
-static int refuse_id_mapping_of_named_id(const QOR_UPL_create_options_t *pco) {
-  const int iMapping = fld_pos.AutoItemIDMapping;
-  if (iMapping <= 0 || gaszFields[iMapping][0] == '\0') return 0;
-  if (pco->ItemIDField <= 0 || gaszFields[pco->ItemIDField][0] == '\0') return 0;
-  store_refused_line_row(pco, "NOTHING DONE");
-  std::snprintf(gszErrorText, sizeof gszErrorText,
-                "The line names its item id, so none is generated: the value of %.200s is "
-                "ignored!",
-                gaszFieldNames[iMapping]);
-  QOR_UPL_store_error(gszErrorText);
-  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (ID NOT GENERATED)", QOR_UPL_STORE_LIST);
-  QOR_UPL_write_line();
-  return 1;
-}
-
-/* The columns that only a step keyed by another column of the line reads:
-** the key column, its dependants, what the step works on and the note of
-** values given without the key. The project step runs for a ProjID, the
-** workflow step for a WFProcessName; an empty key runs neither. */
-static const struct {
-  const int *piKey;
-  const int *apiDependants[7];
-  const char *pszObject;
-  const char *pszNote;
-} saKeyedColumns[] = {
-    {&project_pos.ProjID,
-     {&project_pos.ProjName, &project_pos.ProjDesc},
-     "project",
-     "VALUES IGNORED (NO PROJECT ID)"},
-    {&wf_pos.WFProcessName,
-     {&wf_pos.WFProcessDesc, &wf_pos.WFProcessTpl, &wf_pos.WFProcessOwner, &wf_pos.WFProcessGroup,
-      &wf_pos.WFAttachType, &wf_pos.WFAttachObject, &wf_pos.WFInitiate},
-     "workflow process",
-     "VALUES IGNORED (NO WF PROCESS NAME)"},
-};
-
-/* Values a line gives beside an empty key column (a ProjName without a
-** ProjID, a WFProcessDesc without a WFProcessName) go to no step: the line
-** is refused before its item is looked up, in a row of its own naming the
-** columns, and nothing is made. Its ids are not kept as the previous
-** line's. 1 then, else 0. */
-static int refuse_values_without_key(const QOR_UPL_create_options_t *pco) {
-  for (const auto &keyed : saKeyedColumns) {
-    if (*keyed.piKey > 0 && gaszFields[*keyed.piKey][0] != '\0') continue;
-    std::vector<int> viGiven;
-    for (const int *piColumn : keyed.apiDependants)
-      if (piColumn != nullptr && *piColumn > 0 && gaszFields[*piColumn][0] != '\0')
-        viGiven.push_back(*piColumn);
-    if (viGiven.empty()) continue;
-    store_refused_line_row(pco, "NOTHING DONE");
-    std::snprintf(gszErrorText, sizeof gszErrorText,
-                  "The line names no %s: the values of %.200s are ignored!", keyed.pszObject,
-                  QOR_UPL_held_column_names(std::move(viGiven)).c_str());
-    QOR_UPL_store_error(gszErrorText);
-    QOR_UPL_store_column(QOR_UPL_COL_NOTES, keyed.pszNote, QOR_UPL_STORE_LIST);
-    QOR_UPL_write_line();
-    return 1;
-  }
-  return 0;
-}
-
 /* Revision values on a line whose item was found or made but that asks for
 ** no revision (no revision id, and neither the latest revision nor a
 ** revision rule): no step takes them, so the line names them in an error
@@ -729,12 +662,11 @@ int create_item_no_bom(void) {
     QOR_TRACE_LEAVE("create_item_no_bom( values of another mode's object )");
     return 1;
   }
-  if (refuse_id_mapping_of_named_id(&pifd->coOptions)) {
-    QOR_TRACE_LEAVE("create_item_no_bom( id mapping of a named id )");
-    return 1;
-  }
-  if (refuse_values_without_key(&pifd->coOptions)) {
-    QOR_TRACE_LEAVE("create_item_no_bom( values beside an empty key )");
+  /* an id mapping beside a named id, values beside an empty ProjID or
+  ** WFProcessName: refused before the item is looked up, and the line's
+  ** ids are not kept as the previous line's */
+  if (QOR_UPL_ITEMS_refuse_values_no_step_takes(pifd->coOptions.ItemIDField)) {
+    QOR_TRACE_LEAVE("create_item_no_bom( values no step takes )");
     return 1;
   }
   int iResult = 0;

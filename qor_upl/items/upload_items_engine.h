@@ -28,7 +28,8 @@
 ** generated ids), upload_items_revs.cpp (revision lookup and creation),
 ** upload_items_seq.cpp (revision sequences), upload_items_multi.cpp (the
 ** search for items by name), upload_items_update.cpp (item and revision
-** updates), with their private declarations in
+** updates), upload_items_unread.cpp (values no step of a line takes),
+** with their private declarations in
 ** items/upload_items_internal.h.
 */
 #ifndef UPLOAD_ITEMS_ENGINE_H
@@ -142,6 +143,19 @@ void QOR_UPL_ITEMS_store_values_for_rev(QOR_UPL_item_data_t *pidItem);
 ** pszStatus (240 characters) keeps the last status word. */
 int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
                           char *pszStatus);
+/* Stops the run at the header when it has a column that only a step keyed
+** by a column the header lacks reads (ProjName or ProjDesc without ProjID;
+** WFProcessDesc, WFProcessTpl, the owner, group, attach and initiate columns
+** without WFProcessName), naming the first such column and the mode. */
+void QOR_UPL_ITEMS_stop_at_dependants_without_key(const char *pszMode);
+/* A line whose values no step of its item step would take (an
+** AutoItemIDMapping beside the item id it names, outside the BOM modes;
+** project values beside an empty ProjID, workflow values beside an empty
+** WFProcessName, in a mode that does not read that key itself) is refused
+** before its item is looked up: a row "Item <the iItemIDField cell>",
+** NOTHING DONE, the error naming the columns and its note, written. 1 then,
+** else 0 (nothing stored). */
+int QOR_UPL_ITEMS_refuse_values_no_step_takes(int iItemIDField);
 /* The objects whose values the last call of qor_upl_get_item_data
 ** refused, found and left as they are while they do not hold the line's
 ** cells (the error and its note stored in the rows it wrote): a mask of

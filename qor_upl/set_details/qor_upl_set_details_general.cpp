@@ -390,6 +390,13 @@ void QOR_UPL_refuse_values_of_no_object(std::vector<int> viPositions) {
                        QOR_UPL_STORE_LIST);
 }
 
+void QOR_UPL_refuse_line_with(const char *pszError, const char *pszNote) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOTHING DONE", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_error(pszError);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszNote, QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+}
+
 int QOR_UPL_refuse_line_of_values_of_no_object(std::vector<int> viGiven) {
   if (viGiven.empty()) return 0;
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOTHING DONE", QOR_UPL_STORE_REPLACE);

@@ -141,6 +141,44 @@ TEST_F(RunSetup, ColumnTheModeDoesNotReadStopsTheRun) {
   }
 }
 
+/* Project values go only to the project a line's ProjID names, workflow
+** values only to the process its WFProcessName names. A header that has
+** such a column without its key column can give them to no line: the run
+** stops at the header with exit code 2, naming the column, the key and the
+** mode, in every mode whose lines take these columns, before any line is
+** loaded. */
+TEST_F(RunSetup, ColumnsOfAKeyTheHeaderLacksStopTheRun) {
+  const struct {
+    const char *mode, *data, *column, *key;
+  } cases[] = {
+      {"ITEMS", "!~ItemID~RevID~Name~ProjName\nDK-1~A~n~Proj one\n", "'ProjName' at position 4",
+       "ProjID"},
+      {"ITEMS", "!~ItemID~RevID~ProjDesc~ProjName\nDK-2~A~d~p\n", "'ProjDesc' at position 3",
+       "ProjID"},
+      {"ITEMS", "!~ItemID~RevID~WFProcessDesc\nDK-3~A~desc only\n",
+       "'WFProcessDesc' at position 3", "WFProcessName"},
+      {"BOM", "!~ParentID~ParentRev~ChildID~ChildRev~WFProcessTpl\nDK-4~A~DK-5~A~BasicReview\n",
+       "'WFProcessTpl' at position 5", "WFProcessName"},
+      {"DATASETS", "DATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName~WFInitiate\nDK-6~A~Notes~YES\n",
+       "'WFInitiate' at position 4", "WFProcessName"},
+      {"PROJECTS", "!~ProjID~ItemID~RevID~WFProcessOwner\nDK-PRJ~DK-7~A~admin\n",
+       "'WFProcessOwner' at position 4", "WFProcessName"},
+      {"WORKFLOW", "!~WFProcessName~WFProcessTpl~ItemID~RevID~ProjDesc\nDK-PR~BasicReview~DK-8~A~d\n",
+       "'ProjDesc' at position 5", "ProjID"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.data);
+    write("keys.txt", c.data);
+    EXPECT_EQ(run(std::string("-i=keys.txt -bf=parent_child -m=") + c.mode), 2) << out << err;
+    EXPECT_TRUE(contains(out, std::string("The column ") + c.column + " is not used in the " +
+                                  c.mode + " mode: its values would be ignored (the header has no " +
+                                  c.key + " column"))
+        << out;
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+    EXPECT_EQ(count_of(out, "CREATED"), 0u) << out;
+  }
+}
+
 /* FolderType and FolderDesc shape only the folder a line files into. A run
 ** with no Folder or FolderPath column, no FOLDER NAME and no TOP FOLDER
 ** files nothing, so those columns stop it at the header with exit code 2,

@@ -1,0 +1,118 @@
+/*
+** Items and revisions: the values of a line that no step of its item step
+** would take, because the step that reads them is keyed by another cell the
+** line leaves empty (a project by its ProjID, a workflow process by its
+** WFProcessName) or because the value goes only beside a generated item id
+** (AutoItemIDMapping beside a named ItemID).
+**
+** A header that lacks the key column stops the run; a line that gives such
+** values beside an empty key is refused before its item is looked up, in a
+** row of the item's naming the columns (NOTHING DONE), so that nothing of
+** it is made or changed and it is repeated.
+**
+** State: none. Reads the header's positions and the current line's cells.
+*/
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "items/upload_items_engine.h"
+#include "projects/upload_projects_engine.h"
+#include "qor_lib_strings.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_fields.h"
+#include "qor_upl_header.h"
+#include "qor_upl_logout.h"
+#include "qor_upl_mode.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_set_details_held.h"
+#include "qor_upl_set_details_props.h"
+#include "workflow/upload_workflow_engine.h"
+
+/* The columns that only a step keyed by another column of the line reads:
+** the key column, its dependants, what the step works on, the note of values
+** given without the key, and the mode that reads the key as its own object
+** (it refuses an empty key itself, and its item step leaves the key alone).
+** The project step runs for a ProjID, the workflow step for a
+** WFProcessName; an empty key runs neither. */
+static const struct {
+  const int *piKey;
+  const char *pszKey;
+  const int *apiDependants[7];
+  const char *pszObject;
+  const char *pszNote;
+  int iOwnMode;
+} saKeyedColumns[] = {
+    {&project_pos.ProjID, "ProjID",
+     {&project_pos.ProjName, &project_pos.ProjDesc},
+     "project", "VALUES IGNORED (NO PROJECT ID)", QOR_UPL_MODE_PROJECTS},
+    {&wf_pos.WFProcessName, "WFProcessName",
+     {&wf_pos.WFProcessDesc, &wf_pos.WFProcessTpl, &wf_pos.WFProcessOwner, &wf_pos.WFProcessGroup,
+      &wf_pos.WFAttachType, &wf_pos.WFAttachObject, &wf_pos.WFInitiate},
+     "workflow process", "VALUES IGNORED (NO WF PROCESS NAME)", QOR_UPL_MODE_WORKFLOW},
+};
+
+/* A dependant column without its key column in the header is never read. */
+void QOR_UPL_ITEMS_stop_at_dependants_without_key(const char *pszMode) {
+  for (const auto &keyed : saKeyedColumns) {
+    if (*keyed.piKey > 0) continue;
+    std::vector<int> viDependants;
+    for (const int *piColumn : keyed.apiDependants)
+      if (piColumn != nullptr && *piColumn > 0) viDependants.push_back(*piColumn);
+    if (viDependants.empty()) continue;
+    const int iFirst = *std::min_element(viDependants.begin(), viDependants.end());
+    const std::string sWhy = std::string("the header has no ") + keyed.pszKey +
+                             " column: no line names a " + keyed.pszObject + ", so the values of " +
+                             QOR_UPL_held_column_names(std::move(viDependants)) +
+                             " are never taken";
+    QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode, sWhy.c_str());
+  }
+}
+
+/* Whether the line gives a cell in the column at the position. */
+static bool cell_given(int iPosition) {
+  return iPosition > 0 && gaszFields[iPosition][0] != '\0';
+}
+
+/* The error and note of a line's values that no step takes, when it has
+** some: an id mapping beside the item id it names, or values beside an
+** empty key. A BOM line generates the id of its parent or of its child, so
+** its mapping is not weighed here. false when there are none. */
+static bool values_no_step_takes(int iItemIDField, std::string *psError, const char **ppszNote) {
+  const int iMapping = fld_pos.AutoItemIDMapping;
+  if (giBomLikeMode == 0 && cell_given(iMapping) && cell_given(iItemIDField)) {
+    *psError = std::string("The line names its item id, so none is generated: the value of ") +
+               gaszFieldNames[iMapping] + " is ignored!";
+    *ppszNote = "VALUES IGNORED (ID NOT GENERATED)";
+    return true;
+  }
+  for (const auto &keyed : saKeyedColumns) {
+    if (geMode == keyed.iOwnMode || cell_given(*keyed.piKey)) continue;
+    std::vector<int> viGiven;
+    for (const int *piColumn : keyed.apiDependants)
+      if (piColumn != nullptr && cell_given(*piColumn)) viGiven.push_back(*piColumn);
+    if (viGiven.empty()) continue;
+    *psError = std::string("The line names no ") + keyed.pszObject + ": the values of " +
+               QOR_UPL_held_column_names(std::move(viGiven)) + " are ignored!";
+    *ppszNote = keyed.pszNote;
+    return true;
+  }
+  return false;
+}
+
+/* The refusal of such values, in a row of the line's item. */
+int QOR_UPL_ITEMS_refuse_values_no_step_takes(int iItemIDField) {
+  std::string sError;
+  const char *pszNote = nullptr;
+  if (!values_no_step_takes(iItemIDField, &sError, &pszNote)) return 0;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Item", QOR_UPL_STORE_REPLACE);
+  if (iItemIDField > 0) {
+    char szName[QOR_UPL_ITEM_TEXT_SIZE];
+    qor_copy_text(szName, sizeof szName, gaszFields[iItemIDField]);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, szName, QOR_UPL_STORE_REPLACE);
+  }
+  QOR_UPL_refuse_line_with(sError.c_str(), pszNote);
+  return 1;
+}
