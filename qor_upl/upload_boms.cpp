@@ -97,6 +97,7 @@
 
 #include "bom/upload_boms_internal.h"
 #include "folders/upload_folders_engine.h"
+#include "items/upload_items_engine.h"
 #include "mfg/upload_mfg_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -1080,6 +1081,22 @@ static bool refuse_variant_values_without_name(bool bChild) {
   return bRefused;
 }
 
+/* A line giving project values beside an empty ProjID, or workflow values
+** beside an empty WFProcessName: neither its parent's item step nor its
+** child's would take them, so the line is refused whole, naming them,
+** before anything of it is looked up or made. The parent group goes on as
+** if the line were not there. True when refused. */
+static bool refuse_values_no_item_step_takes(bool bChild) {
+  std::string sError;
+  const char *pszNote = nullptr;
+  if (!QOR_UPL_ITEMS_values_no_step_takes(item_pos.ID, &sError, &pszNote)) return false;
+  refused_line_row(bChild);
+  QOR_UPL_store_error(sError.c_str());
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszNote, QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+  return true;
+}
+
 /* Refuses the line whole for the legacy cells (named in pszIgnored) that
 ** the modular column given beside them leaves to no step; nothing when
 ** the line gives none of them. True when refused. */
@@ -1706,6 +1723,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
     return refuse_child_with_variant_data();
   if (!bChild && refuse_child_values_without_child()) return -1;
   if (refuse_variant_values_without_name(bChild)) return -1;
+  if (refuse_values_no_item_step_takes(bChild)) return -1;
   if (refuse_legacy_option_beside_modular(bChild)) return -1;
   if (refuse_legacy_condition_beside_modular(bChild)) return -1;
   bool bChange = bChild && qor_upl_bom_cell_is_set(fld_pos.ECID) &&

@@ -441,6 +441,16 @@ int create_projects(void) {
     QOR_TRACE_LEAVE("create_projects( no ID )");
     return 0;
   }
+  /* workflow values beside an empty WFProcessName, an id mapping beside a
+  ** named ItemID: the line's item step would take none of them, so the
+  ** line is refused before its project is looked up */
+  std::string sError;
+  const char *pszNote = nullptr;
+  if (QOR_UPL_ITEMS_values_no_step_takes(item_pos.ID, &sError, &pszNote)) {
+    QOR_UPL_refuse_line_with(sError.c_str(), pszNote);
+    QOR_TRACE_LEAVE("create_projects( values no step takes )");
+    return 0;
+  }
 
   project_line_work_t work;
   if (begin_project_line_work(&work) != 0) {

@@ -502,6 +502,15 @@ static void refuse_nameless_line(void) {
   QOR_UPL_write_line();
 }
 
+/* The row of a line refused before anything is looked up: its process's
+** template and name as the line gives them. */
+static void store_process_heading(void) {
+  const char *pszTemplate = cell(wf_pos.WFProcessTpl);
+  if (pszTemplate[0] == '\0') pszTemplate = qor_text_or_empty(gpszWFProcessTpl);
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszTemplate, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, cell(wf_pos.WFProcessName), QOR_UPL_STORE_REPLACE);
+}
+
 /* A line that gives values in the columns of another mode's object (a BOM
 ** line, a manufacturing object other than the collaboration context it
 ** attaches, a form, a dataset, an alternate identifier, a classification):
@@ -512,11 +521,20 @@ static void refuse_nameless_line(void) {
 static bool refuse_values_of_other_modes(void) {
   std::vector<int> viGiven = QOR_UPL_other_modes_columns_given("WORKFLOW");
   if (viGiven.empty()) return false;
-  const char *pszTemplate = cell(wf_pos.WFProcessTpl);
-  if (pszTemplate[0] == '\0') pszTemplate = qor_text_or_empty(gpszWFProcessTpl);
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszTemplate, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, cell(wf_pos.WFProcessName), QOR_UPL_STORE_REPLACE);
+  store_process_heading();
   return QOR_UPL_refuse_line_of_values_of_no_object(std::move(viGiven)) != 0;
+}
+
+/* A line whose item step would take none of its values (project values
+** beside an empty ProjID, an id mapping beside a named ItemID) is refused
+** the same way, before its process or objects are looked up. True then. */
+static bool refuse_values_no_item_step_takes(void) {
+  std::string sError;
+  const char *pszNote = nullptr;
+  if (!QOR_UPL_ITEMS_values_no_step_takes(item_pos.ID, &sError, &pszNote)) return false;
+  store_process_heading();
+  QOR_UPL_refuse_line_with(sError.c_str(), pszNote);
+  return true;
 }
 
 /* A line repeating the name of a process that may not be updated: its row
@@ -687,7 +705,7 @@ int create_workflow(void) {
   }
   /* a BOM line's, a form's, a dataset's, an alternate identifier's or a
   ** classification's cells: nothing of this mode takes them */
-  if (refuse_values_of_other_modes()) {
+  if (refuse_values_of_other_modes() || refuse_values_no_item_step_takes()) {
     QOR_TRACE_LEAVE("create_workflow( values of no object )");
     return 0;
   }

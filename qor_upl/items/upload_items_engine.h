@@ -35,6 +35,7 @@
 #ifndef UPLOAD_ITEMS_ENGINE_H
 #define UPLOAD_ITEMS_ENGINE_H
 
+#include <string>
 #include <vector>
 
 #include "qor_lib_lists.h"
@@ -148,6 +149,13 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
 ** WFProcessDesc, WFProcessTpl, the owner, group, attach and initiate columns
 ** without WFProcessName), naming the first such column and the mode. */
 void QOR_UPL_ITEMS_stop_at_dependants_without_key(const char *pszMode);
+/* Whether the line gives values that no step of its item step would take
+** (an AutoItemIDMapping beside the item id the iItemIDField cell names,
+** outside the BOM modes; project values beside an empty ProjID, workflow
+** values beside an empty WFProcessName, in a mode that does not read that
+** key itself): then the error naming the columns and the row's note. */
+bool QOR_UPL_ITEMS_values_no_step_takes(int iItemIDField, std::string *psError,
+                                        const char **ppszNote);
 /* A line whose values no step of its item step would take (an
 ** AutoItemIDMapping beside the item id it names, outside the BOM modes;
 ** project values beside an empty ProjID, workflow values beside an empty

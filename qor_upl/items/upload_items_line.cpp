@@ -1186,6 +1186,14 @@ static int item_data_steps(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_
   il.iCopyRevErrors = 0;
   int iResult = 0;
 
+  /* values that no step of the line would take (an id mapping beside a
+  ** named id, project or workflow values beside an empty key) refuse it
+  ** before its item is looked up, whatever mode runs the step */
+  if (QOR_UPL_ITEMS_refuse_values_no_step_takes(pcoOptions->ItemIDField)) {
+    QOR_TRACE_LEAVE("item_data_steps( values no step takes )");
+    return 1;
+  }
+
   /* a blank ItemID cell is a line without id on every line, not only the first */
   bool bBlankCell = pcoOptions->ItemIDField > 0 && gaszFields[pcoOptions->ItemIDField][0] == '\0';
   if (pidItem->ItemID[0] == '\0' || bBlankCell) {

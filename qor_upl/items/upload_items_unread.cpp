@@ -77,10 +77,10 @@ static bool cell_given(int iPosition) {
 }
 
 /* The error and note of a line's values that no step takes, when it has
-** some: an id mapping beside the item id it names, or values beside an
-** empty key. A BOM line generates the id of its parent or of its child, so
-** its mapping is not weighed here. false when there are none. */
-static bool values_no_step_takes(int iItemIDField, std::string *psError, const char **ppszNote) {
+** some. A BOM line generates the id of its parent or of its child, so its
+** mapping is not weighed here. */
+bool QOR_UPL_ITEMS_values_no_step_takes(int iItemIDField, std::string *psError,
+                                        const char **ppszNote) {
   const int iMapping = fld_pos.AutoItemIDMapping;
   if (giBomLikeMode == 0 && cell_given(iMapping) && cell_given(iItemIDField)) {
     *psError = std::string("The line names its item id, so none is generated: the value of ") +
@@ -106,7 +106,7 @@ static bool values_no_step_takes(int iItemIDField, std::string *psError, const c
 int QOR_UPL_ITEMS_refuse_values_no_step_takes(int iItemIDField) {
   std::string sError;
   const char *pszNote = nullptr;
-  if (!values_no_step_takes(iItemIDField, &sError, &pszNote)) return 0;
+  if (!QOR_UPL_ITEMS_values_no_step_takes(iItemIDField, &sError, &pszNote)) return 0;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Item", QOR_UPL_STORE_REPLACE);
   if (iItemIDField > 0) {
     char szName[QOR_UPL_ITEM_TEXT_SIZE];
