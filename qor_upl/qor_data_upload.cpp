@@ -349,7 +349,8 @@ static const mode_read_column_t saModeReadColumns[] = {
 /* Columns that one mode alone leaves unread though others read them: the
 ** release status, its date and its effectivities name a release, and no
 ** step of the manufacturing mode releases an object (its contexts take
-** their own status columns). */
+** their own status columns); the project and workflow columns go to the
+** item step, which no manufacturing line runs. */
 typedef struct mode_unread_column_s {
   const char *pszName;
   int *piPosition;
@@ -360,6 +361,10 @@ typedef struct mode_unread_column_s {
 static const char kNoReleaseInMfg[] =
     "no object of the mode is released by it: a context takes its CCStatus or SCStatus column";
 
+static const char kNoItemStepInMfg[] =
+    "no line of the mode runs the item step, which alone assigns a project or starts a workflow "
+    "process";
+
 static const mode_unread_column_t saModeUnreadColumns[] = {
     {"Status", &fld_pos.Status, "MFG", kNoReleaseInMfg},
     {"ReleaseDate", &fld_pos.ReleaseDate, "MFG", kNoReleaseInMfg},
@@ -369,6 +374,22 @@ static const mode_unread_column_t saModeUnreadColumns[] = {
     {"UnitEnd", &fld_pos.UnitEnd, "MFG", kNoReleaseInMfg},
     {"EffID", &fld_pos.EffID, "MFG", kNoReleaseInMfg},
     {"EffEndItem", &fld_pos.EffEndItem, "MFG", kNoReleaseInMfg},
+    {"ProjID", &project_pos.ProjID, "MFG", kNoItemStepInMfg},
+    {"ProjName", &project_pos.ProjName, "MFG", kNoItemStepInMfg},
+    {"ProjDesc", &project_pos.ProjDesc, "MFG", kNoItemStepInMfg},
+    {"ProjMemberUser", &project_pos.ProjMemberUser, "MFG", kNoItemStepInMfg},
+    {"ProjMemberGroup", &project_pos.ProjMemberGroup, "MFG", kNoItemStepInMfg},
+    {"ProjMemberRole", &project_pos.ProjMemberRole, "MFG", kNoItemStepInMfg},
+    {"ProjAdminUser", &project_pos.ProjectAdminUser, "MFG", kNoItemStepInMfg},
+    {"ProjPrivUser", &project_pos.ProjPrivUser, "MFG", kNoItemStepInMfg},
+    {"WFProcessName", &wf_pos.WFProcessName, "MFG", kNoItemStepInMfg},
+    {"WFProcessDesc", &wf_pos.WFProcessDesc, "MFG", kNoItemStepInMfg},
+    {"WFProcessTpl", &wf_pos.WFProcessTpl, "MFG", kNoItemStepInMfg},
+    {"WFProcessOwner", &wf_pos.WFProcessOwner, "MFG", kNoItemStepInMfg},
+    {"WFProcessGroup", &wf_pos.WFProcessGroup, "MFG", kNoItemStepInMfg},
+    {"WFAttachType", &wf_pos.WFAttachType, "MFG", kNoItemStepInMfg},
+    {"WFAttachObject", &wf_pos.WFAttachObject, "MFG", kNoItemStepInMfg},
+    {"WFInitiate", &wf_pos.WFInitiate, "MFG", kNoItemStepInMfg},
 };
 
 /* Stops the run at the header when it has a column that the run's mode

@@ -145,7 +145,8 @@ void QOR_UPL_ITEMS_store_values_for_rev(QOR_UPL_item_data_t *pidItem);
 int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
                           char *pszStatus);
 /* Stops the run at the header when it has a column that only a step keyed
-** by a column the header lacks reads (ProjName or ProjDesc without ProjID;
+** by a column the header lacks reads (ProjName, ProjDesc or a team column
+** without ProjID;
 ** WFProcessDesc, WFProcessTpl, the owner, group, attach and initiate columns
 ** without WFProcessName), naming the first such column and the mode. */
 void QOR_UPL_ITEMS_stop_at_dependants_without_key(const char *pszMode);

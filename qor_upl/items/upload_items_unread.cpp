@@ -35,8 +35,8 @@
 ** the key column, its dependants, what the step works on, the note of values
 ** given without the key, and the mode that reads the key as its own object
 ** (it refuses an empty key itself, and its item step leaves the key alone).
-** The project step runs for a ProjID, the workflow step for a
-** WFProcessName; an empty key runs neither. */
+** The project step (its name, description and team) runs for a ProjID,
+** the workflow step for a WFProcessName; an empty key runs neither. */
 static const struct {
   const int *piKey;
   const char *pszKey;
@@ -46,7 +46,9 @@ static const struct {
   int iOwnMode;
 } saKeyedColumns[] = {
     {&project_pos.ProjID, "ProjID",
-     {&project_pos.ProjName, &project_pos.ProjDesc},
+     {&project_pos.ProjName, &project_pos.ProjDesc, &project_pos.ProjMemberUser,
+      &project_pos.ProjMemberGroup, &project_pos.ProjMemberRole, &project_pos.ProjectAdminUser,
+      &project_pos.ProjPrivUser},
      "project", "VALUES IGNORED (NO PROJECT ID)", QOR_UPL_MODE_PROJECTS},
     {&wf_pos.WFProcessName, "WFProcessName",
      {&wf_pos.WFProcessDesc, &wf_pos.WFProcessTpl, &wf_pos.WFProcessOwner, &wf_pos.WFProcessGroup,

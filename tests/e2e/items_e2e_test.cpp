@@ -315,6 +315,8 @@ TEST_F(ItemsUpload, ValuesBesideAnEmptyProjectOrProcessKeyRefuseTheLine) {
   const Case cases[] = {
       {"PJ", "!~ItemID~RevID~Name~ProjID~ProjName~ProjDesc\n", "~Proj two~", "~~desc only",
        "ProjName", "ProjDesc", "project", "VALUES IGNORED (NO PROJECT ID)"},
+      {"TM", "!~ItemID~RevID~Name~ProjID~ProjAdminUser~ProjMemberGroup\n", "~admin~", "~~dba",
+       "ProjAdminUser", "ProjMemberGroup", "project", "VALUES IGNORED (NO PROJECT ID)"},
       {"WF", "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~WFProcessDesc\n", "~~desc only",
        "~TPL~", "WFProcessDesc", "WFProcessTpl", "workflow process",
        "VALUES IGNORED (NO WF PROCESS NAME)"},

@@ -130,6 +130,14 @@ TEST_F(RunSetup, ColumnTheModeDoesNotReadStopsTheRun) {
        "The column 'ReleaseDate' at position 5 is not used in the MFG mode"},
       {"MFG", "!~ProcID~ProcRevID~EffEndItem~UnitStart\nRS-4~A~RS-5~3\n",
        "The column 'UnitStart' at position 4 is not used in the MFG mode"},
+      /* no manufacturing line runs the item step, which assigns projects
+      ** and starts workflow processes */
+      {"MFG", "CREATE PROJECTS = ON\n!~ProcID~ProcRevID~ProjID~ProjName\nPJ-M1~A~PRJ-M~M\n",
+       "The column 'ProjID' at position 3 is not used in the MFG mode: its values would be "
+       "ignored (no line of the mode runs the item step"},
+      {"MFG", "!~ProcID~ProcRevID~OpID~OpRevID~WFProcessName~WFProcessTpl\n"
+              "WF-M1~A~WF-M2~A~Check~BasicReview\n",
+       "The column 'WFProcessName' at position 5 is not used in the MFG mode"},
   };
   for (const auto &c : cases) {
     write("contents.txt", c.data);
@@ -154,6 +162,8 @@ TEST_F(RunSetup, ColumnsOfAKeyTheHeaderLacksStopTheRun) {
       {"ITEMS", "!~ItemID~RevID~Name~ProjName\nDK-1~A~n~Proj one\n", "'ProjName' at position 4",
        "ProjID"},
       {"ITEMS", "!~ItemID~RevID~ProjDesc~ProjName\nDK-2~A~d~p\n", "'ProjDesc' at position 3",
+       "ProjID"},
+      {"ITEMS", "!~ItemID~RevID~ProjMemberUser\nDK-9~A~admin\n", "'ProjMemberUser' at position 3",
        "ProjID"},
       {"ITEMS", "!~ItemID~RevID~WFProcessDesc\nDK-3~A~desc only\n",
        "'WFProcessDesc' at position 3", "WFProcessName"},
