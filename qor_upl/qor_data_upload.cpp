@@ -27,6 +27,7 @@
 #include <cstring>
 #include <string>
 #include <ctime>
+#include <iterator>
 #include <vector>
 
 #include "folders/upload_folders_engine.h"
@@ -477,15 +478,35 @@ static const modifier_reader_t saModifierReaders[] = {
     {&rel_pos.RelationName, "RELATIONS", MODIFIERS_ON_CLASS},
 };
 
-/* The modifiers that a reading takes besides those that pick columns out
-** (none for a value taken as written; every one for a property writer). */
+typedef int QOR_UPL_field_props_t::*modifier_flag_t;
+
+/* The modifiers a property writer applies to a value; the POM mode's
+** attributes take CLASS (the nested object's class) and REPLACE instead. */
+static const modifier_flag_t saWriterModifiers[] = {
+    &QOR_UPL_field_props_t::iFileField,        &QOR_UPL_field_props_t::iDateField,
+    &QOR_UPL_field_props_t::iArrayField,       &QOR_UPL_field_props_t::iUpperField,
+    &QOR_UPL_field_props_t::iLowerField,       &QOR_UPL_field_props_t::iTagField,
+    &QOR_UPL_field_props_t::iByValField,       &QOR_UPL_field_props_t::iParentField,
+    &QOR_UPL_field_props_t::iUserField,        &QOR_UPL_field_props_t::iGroupField,
+    &QOR_UPL_field_props_t::iGroupMemberField, &QOR_UPL_field_props_t::iParticipantField,
+    &QOR_UPL_field_props_t::iPomField,         &QOR_UPL_field_props_t::iPropField,
+    &QOR_UPL_field_props_t::iLangField,        &QOR_UPL_field_props_t::iFindField,
+    &QOR_UPL_field_props_t::iOnClassField,     &QOR_UPL_field_props_t::iResourcePoolField,
+};
+static const modifier_flag_t saPomAttributeModifiers[] = {&QOR_UPL_field_props_t::iClassField,
+                                                          &QOR_UPL_field_props_t::iReplaceField};
+static const modifier_flag_t saOnClassModifiers[] = {&QOR_UPL_field_props_t::iOnClassField};
+
+/* The value modifiers each reading takes. */
 static const struct {
   int iReading;
-  const int QOR_UPL_field_props_t::*apiRead[2];
+  const modifier_flag_t *paTaken;
+  int iTaken;
 } saReadingModifiers[] = {
-    {MODIFIERS_ON_CLASS, {&QOR_UPL_field_props_t::iOnClassField, nullptr}},
-    {MODIFIERS_POM_ATTRIBUTE,
-     {&QOR_UPL_field_props_t::iClassField, &QOR_UPL_field_props_t::iReplaceField}},
+    {MODIFIERS_NONE, nullptr, 0},
+    {MODIFIERS_ALL, saWriterModifiers, (int)std::size(saWriterModifiers)},
+    {MODIFIERS_ON_CLASS, saOnClassModifiers, (int)std::size(saOnClassModifiers)},
+    {MODIFIERS_POM_ATTRIBUTE, saPomAttributeModifiers, (int)std::size(saPomAttributeModifiers)},
 };
 
 /* How the mode's reader of the plain column at the position takes
@@ -516,31 +537,91 @@ static int colon_modifier_reading(int iPosition, const char *pszMode) {
   return MODIFIERS_ALL;
 }
 
-/* A modifier on a column that the mode reads as written would be ignored
-** on every line (ChildID.UPPER finds the child by the cell as written,
-** ON:note.UPPER writes the note as written): the header stops the run at
-** the first such column, naming the modifier, the column and the mode. */
+/* The modifiers that pick a column out for a step rather than shape its
+** value, each with whether a step of the run takes it on the column, and
+** why none does. KEY always is: without CHILD the column is a key of the
+** line's item (and with PARENT of a parent too), and a key goes into a
+** create input only. CHILD makes a key a child's, which only the BOM modes
+** and the relations mode look up; MAND puts a colon column into a create
+** input, which no plain column goes into (KEY brings it); BOM_OCC_KEY
+** matches a line to an occurrence. APPEND and BOM_OCC_NEW no step reads,
+** and CLASS and REPLACE only the POM mode's attributes. */
+typedef struct picking_modifier_s {
+  const char *pszName;
+  modifier_flag_t piFlag;
+  bool (*pfnTaken)(const QOR_UPL_field_data_t *pField, const char *pszMode);
+  const char *pszWhyNot;
+} picking_modifier_t;
+
+static bool key_taken(const QOR_UPL_field_data_t *, const char *) { return true; }
+static bool parent_key_taken(const QOR_UPL_field_data_t *pField, const char *) {
+  return pField->pfpFieldProps->iKeyField == 1;
+}
+static bool child_key_taken(const QOR_UPL_field_data_t *pField, const char *pszMode) {
+  return pField->pfpFieldProps->iKeyField == 1 &&
+         (giBomLikeMode == 1 || std::strcmp(pszMode, "RELATIONS") == 0);
+}
+static bool create_input_taken(const QOR_UPL_field_data_t *pField, const char *) {
+  return pField->pfpFieldProps->iKeyField == 1 || pField->patColonField != nullptr;
+}
+static bool occurrence_key_taken(const QOR_UPL_field_data_t *, const char *) {
+  return qor_upl_bom_run_reads_occurrence_keys();
+}
+static bool never_taken(const QOR_UPL_field_data_t *, const char *) { return false; }
+
+static const picking_modifier_t saPickingModifiers[] = {
+    {"KEY", &QOR_UPL_field_props_t::iKeyField, key_taken, nullptr},
+    {"PARENT", &QOR_UPL_field_props_t::iParentField, parent_key_taken, nullptr},
+    {"CHILD", &QOR_UPL_field_props_t::iChildField, child_key_taken,
+     "only a KEY column of a child takes it, in the BOM and relations modes"},
+    {"MAND", &QOR_UPL_field_props_t::iIsMandatory, create_input_taken,
+     "only a colon column goes into the create input of a new object"},
+    {"BOM_OCC_KEY", &QOR_UPL_field_props_t::iBomOccKeyField, occurrence_key_taken,
+     "no step of the run matches a line to an occurrence: only a BOM mode's run with UPDATE "
+     "BOMS and UPDATE OCCURRENCES or UPDATE ALL OCCURRENCES does"},
+    {"APPEND", &QOR_UPL_field_props_t::iAppendField, never_taken, "no step reads it"},
+    {"BOM_OCC_NEW", &QOR_UPL_field_props_t::iBomOccNewField, never_taken, "no step reads it"},
+    {"CLASS", &QOR_UPL_field_props_t::iClassField, never_taken,
+     "only an attribute column of the POM mode takes it"},
+    {"REPLACE", &QOR_UPL_field_props_t::iReplaceField, never_taken,
+     "only an attribute column of the POM mode takes it"},
+};
+
+/* A modifier that no step of the run applies to the column would be
+** ignored on every line (ChildID.UPPER finds the child by the cell as
+** written, ON:note.UPPER writes the note as written, SeqNo.BOM_OCC_KEY
+** matches nothing in a run that matches no occurrence): the header stops
+** the run at the first such column, naming the modifier, the column, the
+** mode and why. */
 static void stop_at_modifiers_not_applied(void) {
   const char *pszMode = gpszMode != nullptr ? gpszMode : "ITEMS";
   for (int iPosition = 1; iPosition <= iFieldCount && iPosition < QOR_UPL_MAX_FIELDS; iPosition++) {
     const QOR_UPL_field_data_t &field = gfdFieldData[iPosition];
-    if (field.iIgnored != 0) continue;
+    if (field.iIgnored != 0 || field.pfpFieldProps == nullptr) continue;
     const bool bColon =
         field.patColonField != nullptr || std::strchr(gaszFieldNames[iPosition], ':') != nullptr;
     const int iReading = bColon ? colon_modifier_reading(iPosition, pszMode)
                                 : modifier_reading(iPosition, pszMode);
-    if (iReading == MODIFIERS_ALL) continue;
-    const int QOR_UPL_field_props_t::*const *apiRead = nullptr;
+    std::vector<modifier_flag_t> vTaken;
     for (const auto &reading : saReadingModifiers)
-      if (reading.iReading == iReading) apiRead = reading.apiRead;
+      if (reading.iReading == iReading)
+        vTaken.assign(reading.paTaken, reading.paTaken + reading.iTaken);
+    /* the POM that ON_CLASS brings goes with it */
+    if (field.pfpFieldProps->iOnClassField == 1) vTaken.push_back(&QOR_UPL_field_props_t::iPomField);
+    for (const picking_modifier_t &picking : saPickingModifiers)
+      if (picking.pfnTaken(&field, pszMode)) vTaken.push_back(picking.piFlag);
     const char *pszModifier =
-        QOR_UPL_first_value_modifier(field.pfpFieldProps, apiRead, apiRead != nullptr ? 2 : 0);
+        QOR_UPL_first_modifier_not_taken(field.pfpFieldProps, vTaken.data(), (int)vTaken.size());
     if (pszModifier == nullptr) continue;
+    const char *pszWhy = "the column's value is taken as written";
+    for (const picking_modifier_t &picking : saPickingModifiers)
+      if (std::strcmp(picking.pszName, pszModifier) == 0 && picking.pszWhyNot != nullptr)
+        pszWhy = picking.pszWhyNot;
     std::snprintf(gszMsg, sizeof gszMsg,
                   "\n** ERROR: The modifier %s of the column '%.200s' at position %d is not "
-                  "applied in the %.64s mode: the column's value is taken as written, so the "
-                  "modifier would be ignored.  Exiting! **\n\n",
-                  pszModifier, gaszFieldNames[iPosition], iPosition, pszMode);
+                  "applied in the %.64s mode: %.300s, so the modifier would be ignored.  "
+                  "Exiting! **\n\n",
+                  pszModifier, gaszFieldNames[iPosition], iPosition, pszMode, pszWhy);
     write_msg();
     QOR_UPL_logout_and_exit();
   }

@@ -328,28 +328,15 @@ int QOR_UPL_process_colon_field_header(const char *pszFieldText, int iPosition) 
   return 0;
 }
 
-const char *QOR_UPL_first_value_modifier(const QOR_UPL_field_props_t *pfpFieldProps,
-                                         const int QOR_UPL_field_props_t::*const *apiRead,
-                                         int iRead) {
+const char *QOR_UPL_first_modifier_not_taken(const QOR_UPL_field_props_t *pfpFieldProps,
+                                             const int QOR_UPL_field_props_t::*const *apiTaken,
+                                             int iTaken) {
   if (pfpFieldProps == nullptr) return nullptr;
-  const bool bKey = pfpFieldProps->iKeyField == 1;
-  /* the modifiers that select columns rather than shape a value */
-  const int QOR_UPL_field_props_t::*apiSelecting[] = {
-      &QOR_UPL_field_props_t::iKeyField,
-      &QOR_UPL_field_props_t::iBomOccKeyField,
-      bKey ? &QOR_UPL_field_props_t::iChildField : nullptr,
-      bKey ? &QOR_UPL_field_props_t::iParentField : nullptr,
-      bKey ? &QOR_UPL_field_props_t::iIsMandatory : nullptr,
-      /* the POM that ON_CLASS brings goes with it */
-      pfpFieldProps->iOnClassField == 1 ? &QOR_UPL_field_props_t::iPomField : nullptr,
-  };
   for (const modifier_t &modifier : saModifiers) {
     if (pfpFieldProps->*modifier.piFlag != 1) continue;
     bool bTaken = false;
-    for (const int QOR_UPL_field_props_t::*piFlag : apiSelecting)
-      bTaken = bTaken || piFlag == modifier.piFlag;
-    for (int i = 0; i < iRead && apiRead != nullptr; i++)
-      bTaken = bTaken || apiRead[i] == modifier.piFlag;
+    for (int i = 0; i < iTaken && apiTaken != nullptr; i++)
+      bTaken = bTaken || apiTaken[i] == modifier.piFlag;
     if (!bTaken) return modifier.pszName;
   }
   return nullptr;

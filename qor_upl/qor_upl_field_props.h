@@ -107,13 +107,10 @@ int QOR_UPL_process_a_find_field(QOR_UPL_field_props_t *pfpFieldProps);
 int QOR_UPL_process_colon_field_header(const char *pszFieldText, int iPosition);
 
 /* The name of the first modifier the column's record carries (in the order
-** of the modifier table) that only the property writer applies to a value
-** and that the reader of the column does not take (apiRead, iRead
-** entries); null when it has none. KEY, and with it CHILD, PARENT and
-** MAND, and BOM_OCC_KEY pick columns out and are not counted; nor is the
-** POM that ON_CLASS brings. */
-const char *QOR_UPL_first_value_modifier(const QOR_UPL_field_props_t *pfpFieldProps,
-                                         const int QOR_UPL_field_props_t::*const *apiRead,
-                                         int iRead);
+** of the modifier table) that is none of the iTaken flags of apiTaken:
+** the modifiers that the column's readers take; null when it has none. */
+const char *QOR_UPL_first_modifier_not_taken(const QOR_UPL_field_props_t *pfpFieldProps,
+                                             const int QOR_UPL_field_props_t::*const *apiTaken,
+                                             int iTaken);
 
 #endif

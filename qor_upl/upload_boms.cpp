@@ -981,6 +981,10 @@ static bool run_matches_occurrences(void) {
   return giUpdateBoms != 0 && (geBomUpdateMode == 2 || geBomUpdateMode == 3);
 }
 
+bool qor_upl_bom_run_reads_occurrence_keys(void) {
+  return giBomLikeMode == 1 && (gfnCreate != nullptr || run_matches_occurrences());
+}
+
 void qor_upl_bom_stop_at_update_columns_of_add_run(void) {
   if (gfnCreate != nullptr || giBomLikeMode != 1 || run_matches_occurrences()) return;
   const char *pszMode = gpszMode != nullptr ? gpszMode : "BOM";

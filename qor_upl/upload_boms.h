@@ -52,6 +52,12 @@ void qor_upl_bom_child_only_values(char *pszNames, size_t iSize, const int *paiL
 ** ignored on every line, a delete asked for adding the occurrence
 ** instead; the run stops at the first of them. */
 void qor_upl_bom_stop_at_update_columns_of_add_run(void);
+/* Whether a step of the run may match a line to an occurrence by the
+** columns written with BOM_OCC_KEY: a BOM mode's run that matches
+** occurrences (UPDATE OCCURRENCES or UPDATE ALL OCCURRENCES under UPDATE
+** BOMS), or the manufacturing mode, whose structure step runs the BOM line
+** driver under settings of its own. */
+bool qor_upl_bom_run_reads_occurrence_keys(void);
 /* Counts the current parent's BOM view revision into the summary row
 ** "BVRs" / "UPDATED" and starts the per-parent counts afresh: at each
 ** parent change and after the last data line. */

@@ -22,11 +22,12 @@ class ColumnModifiers : public UploadRun {
 
   /* The header stop for the modifier of the column at its position. */
   static std::string modifier_stop(const std::string &modifier, const std::string &column,
-                                   int position, const std::string &mode) {
+                                   int position, const std::string &mode,
+                                   const char *why = nullptr) {
     return "** ERROR: The modifier " + modifier + " of the column '" + column + "' at position " +
-           std::to_string(position) + " is not applied in the " + mode +
-           " mode: the column's value is taken as written, so the modifier would be ignored.  "
-           "Exiting! **";
+           std::to_string(position) + " is not applied in the " + mode + " mode: " +
+           (why != nullptr ? why : "the column's value is taken as written") +
+           ", so the modifier would be ignored.  Exiting! **";
   }
 };
 
@@ -41,9 +42,14 @@ class ColumnModifiers : public UploadRun {
 TEST_F(ColumnModifiers, AModifierTheReaderDoesNotApplyStopsTheRun) {
   write("items.txt", "!~ItemID~RevID~Name\nP-1~A~Part\nC-2~A~Part\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const char *const no_match =
+      "no step of the run matches a line to an occurrence: only a BOM mode's run with UPDATE "
+      "BOMS and UPDATE OCCURRENCES or UPDATE ALL OCCURRENCES does";
+  const char *const no_child = "only a KEY column of a child takes it, in the BOM and relations modes";
   const struct {
     const char *mode, *data, *modifier, *column;
     int position;
+    const char *why = nullptr; /* null: the value is taken as written */
   } cases[] = {
       {"RELATIONS", "!~ItemID~ChildID.UPPER~RelationName\nP-1~c-2~ZANO_reference\n", "UPPER",
        "ChildID.UPPER", 2},
@@ -85,12 +91,31 @@ TEST_F(ColumnModifiers, AModifierTheReaderDoesNotApplyStopsTheRun) {
        "CREATE POM OBJECTS = UnitOfMeasure\n!~UnitOfMeasure:symbol.KEY~UnitOfMeasure:name.UPPER\n"
        "kg~Kilogram\n",
        "UPPER", "UnitOfMeasure:name.UPPER", 2},
+      /* modifiers that pick a column out for a step the run does not have */
+      {"ITEMS", "!~ItemID~RevID~Name~I:object_desc.BOM_OCC_KEY\nN-1~A~New~d\n", "BOM_OCC_KEY",
+       "I:object_desc.BOM_OCC_KEY", 4, no_match},
+      {"ITEMS", "!~ItemID~RevID~Name.BOM_OCC_KEY\nN-1~A~New\n", "BOM_OCC_KEY",
+       "Name.BOM_OCC_KEY", 3, no_match},
+      /* a BOM run that adds every line's occurrence */
+      {"BOM", "!~ParentID~ParentRev~ChildID~ChildRev~SeqNo.BOM_OCC_KEY\nP-1~A~C-2~A~10\n",
+       "BOM_OCC_KEY", "SeqNo.BOM_OCC_KEY", 5, no_match},
+      {"ITEMS", "!~ItemID~RevID~Name~I:object_desc.KEY.CHILD\nN-1~A~New~d\n", "CHILD",
+       "I:object_desc.KEY.CHILD", 4, no_child},
+      {"FORMS", "FORM TYPE = Form\n!~FormName~FormDesc~ChildID.KEY.CHILD\nf-1~d~C-2\n", "CHILD",
+       "ChildID.KEY.CHILD", 3, no_child},
+      {"ITEMS", "!~ItemID~RevID~Name.CHILD\nN-1~A~New\n", "CHILD", "Name.CHILD", 3, no_child},
+      {"ITEMS", "!~ItemID~RevID~Name~Desc.MAND\nN-1~A~New~d\n", "MAND", "Desc.MAND", 4,
+       "only a colon column goes into the create input of a new object"},
+      {"ITEMS", "!~ItemID~RevID~Name~I:object_desc.APPEND\nN-1~A~New~d\n", "APPEND",
+       "I:object_desc.APPEND", 4, "no step reads it"},
+      {"RELATIONS", "!~ItemID~ChildID~I:object_desc.CLASS\nP-1~C-2~d\n", "CLASS",
+       "I:object_desc.CLASS", 3, "only an attribute column of the POM mode takes it"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.data);
     write("mods.txt", c.data);
     EXPECT_EQ(run(std::string("-i=mods.txt -bf=parent_child -m=") + c.mode), 2) << out << err;
-    const std::string stop = modifier_stop(c.modifier, c.column, c.position, c.mode);
+    const std::string stop = modifier_stop(c.modifier, c.column, c.position, c.mode, c.why);
     EXPECT_EQ(count_of(out, stop), 1u) << out;
     EXPECT_EQ(count_of(read("mods.log"), stop), 1u) << read("mods.log");
     EXPECT_EQ(count_of(out, "ERROR"), 1u) << out;
@@ -115,21 +140,40 @@ TEST_F(ColumnModifiers, AModifierTheReaderDoesNotApplyStopsTheRun) {
 }
 
 /* The property writers apply the modifiers of the name and description
-** columns, and the key and occurrence modifiers pick columns out: such a
-** header runs, and the item and its revision hold the name upper-cased and
-** the description lower-cased. */
+** columns, in the items mode as in the workflow mode, which makes the item
+** of a target: such a header runs, and the item and its revision hold the
+** name upper-cased and the description lower-cased. */
 TEST_F(ColumnModifiers, ModifiersTheWritersApplyAreKept) {
-  write("mods.txt", "!~ItemID~RevID~Name.UPPER~Desc.LOWER\nN-1~A~Mixed Name~Mixed DESC\n");
-  ASSERT_EQ(run("-i=mods.txt"), 0) << out << err;
-  EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
-  EXPECT_EQ(read("mods.rep"), "");
-  read_store();
-  const tag_t item = item_of_id("N-1");
-  ASSERT_NE(item, NULLTAG);
-  for (tag_t object : {item, latest_rev_of(item)}) {
-    EXPECT_EQ(text_value(object, "object_name"), "MIXED NAME");
-    EXPECT_EQ(text_value(object, "object_desc"), "mixed desc");
+  const struct {
+    const char *args, *data, *id;
+  } cases[] = {
+      {"", "!~ItemID~RevID~Name.UPPER~Desc.LOWER\nN-1~A~Mixed Name~Mixed DESC\n", "N-1"},
+      {" -m=WORKFLOW",
+       "CREATE ITEMS = ON\n"
+       "!~WFProcessName~WFProcessTpl~ItemID~RevID~Name.UPPER~Desc.LOWER~WFAttachType\n"
+       "Review~BasicReview~W-1~A~Mixed Name~Mixed DESC~TARGET\n",
+       "W-1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.data);
+    write("mods.txt", c.data);
+    ASSERT_EQ(run(std::string("-i=mods.txt") + c.args), 0) << out << err;
+    EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+    EXPECT_EQ(read("mods.rep"), "");
   }
+  read_store();
+  for (const auto &c : cases) {
+    const tag_t item = item_of_id(c.id);
+    ASSERT_NE(item, NULLTAG) << c.id;
+    for (tag_t object : {item, latest_rev_of(item)}) {
+      EXPECT_EQ(text_value(object, "object_name"), "MIXED NAME") << c.id;
+      EXPECT_EQ(text_value(object, "object_desc"), "mixed desc") << c.id;
+    }
+  }
+  /* the workflow line's process holds the revision it made */
+  std::vector<std::string> targets;
+  process_of("Review", &targets);
+  EXPECT_EQ(targets, std::vector<std::string>{"W-1/A"});
 }
 
 /* A found item left as it is (UPDATE ITEMS off) holds a Name.UPPER or
