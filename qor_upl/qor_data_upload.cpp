@@ -412,26 +412,30 @@ static void stop_at_column_not_read(void) {
 
 /* The effectivity columns that name rather than range: the older
 ** effectivity form keeps a range in four attributes of the status itself
-** and has no place for an id or an end item. */
+** and has no place for an id or an end item. The BOM modes read EffID as
+** an occurrence's effectivity as well (bOccurrence), which keeps its id in
+** either form; an end item only a status takes. */
 static const struct {
   const char *pszName;
   int *piPosition;
+  bool bOccurrence;
 } saEffectivityNameColumns[] = {
-    {"EffID", &fld_pos.EffID},
-    {"EffEndItem", &fld_pos.EffEndItem},
+    {"EffID", &fld_pos.EffID, true},
+    {"EffEndItem", &fld_pos.EffEndItem, false},
 };
 
 /* A run that writes its statuses in the older effectivity form would drop
 ** every EffID and EffEndItem value its statuses take, and the form is
 ** known before the first line: the header stops the run at the first such
-** column. The BOM modes read EffID as an occurrence's effectivity, which
-** keeps its id in either form, so they go on. */
+** column. In the BOM modes, whose only status is a line's change's, an
+** EffID goes on to the occurrence, and an EffEndItem stops the run. */
 static void stop_at_effectivity_names_of_older_form(void) {
-  if (giBomLikeMode == 1 || QOR_STATUS_writes_v7_effectivity()) return;
+  if (QOR_STATUS_writes_v7_effectivity()) return;
   int iFirst = 0;
   const char *pszName = nullptr;
   for (const auto &column : saEffectivityNameColumns)
-    if (*column.piPosition > 0 && (iFirst == 0 || *column.piPosition < iFirst)) {
+    if (*column.piPosition > 0 && !(giBomLikeMode == 1 && column.bOccurrence) &&
+        (iFirst == 0 || *column.piPosition < iFirst)) {
       iFirst = *column.piPosition;
       pszName = column.pszName;
     }

@@ -13,6 +13,7 @@
 #include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
+#include "velmora/admin.h"
 #include "velmora/aom.h"
 #include "velmora/ecm.h"
 #include "velmora/grm.h"
@@ -871,5 +872,58 @@ TEST_F(BomChange, AChangeFormRelationMadeWithoutItsValuesGoesWithTheLine) {
     EXPECT_EQ(relation_text_value(change_rev(c.change, "A"), forms[0], "Approval", "approver"),
               "erin");
     ITK_exit_module(TRUE);
+  }
+}
+
+/* A change's status saved in the older effectivity form keeps a unit or
+** date range in the status itself, with no place for an end item, and the
+** change is the only object a BOM line releases: an EffEndItem column
+** stops the run at the header (exit code 2, naming the column and the
+** mode), whether the environment asks for that form or the store is not in
+** its current effectivity mode, before any line; nothing is made. An EffID
+** column goes on: the occurrence takes it as its effectivity. */
+TEST_F(BomChange, AnEndItemInTheOlderEffectivityFormStopsTheRun) {
+  /* the older form asked for by the environment, or kept by the store */
+  struct OlderForm {
+    const char *mode, *environment;
+    bool store_older;
+  };
+  for (const OlderForm &c : {OlderForm{"BOM", "QOR_UPLOAD_SAVE_PRE_V7_EFF=1", false},
+                             OlderForm{"BOM_ADD", "", true}}) {
+    SCOPED_TRACE(c.mode);
+    ITK_exit_module(TRUE);
+    fresh_store();
+    write("items.txt", kItems);
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    if (c.store_older) {
+      read_store();
+      ASSERT_EQ(VELMORA_set_store_setting("v7_effectivity_mode", "false"), 0);
+      ITK_exit_module(TRUE);
+    }
+    const std::string args = std::string(" -m=") + c.mode + " -bf=parent_child -vt=view";
+    write("end.txt", "EC TYPE = StdChange\nCREATE EC ITEMS = ON\n"
+                         "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~Status~UnitStart~EffEndItem\n"
+                         "P1~A~C1~A~EC1~A~Released~3~C3\n");
+    EXPECT_EQ(run("-i=end.txt" + args, c.environment), 2) << out << err;
+    EXPECT_TRUE(contains(out, std::string("The column 'EffEndItem' at position 9 is not used in "
+                                          "the ") +
+                                  c.mode +
+                                  " mode: its values would be ignored (statuses are saved in the "
+                                  "older effectivity form"))
+        << out;
+    EXPECT_EQ(count_of(out, "CREATED"), 0u) << out;
+    read_store();
+    EXPECT_EQ(occurrences_in_view_of("P1"), -1) << "no view made";
+    tag_t change = NULLTAG;
+    EXPECT_EQ(ITEM_find_item("EC1", &change), 0);
+    EXPECT_EQ(change, NULLTAG);
+    ITK_exit_module(TRUE);
+
+    write("id.txt", "!~ItemID~RevID~ChildID~ChildRev~EffID~UnitStart\nP1~A~C1~A~E1~3\n");
+    EXPECT_EQ(run("-i=id.txt" + args, c.environment), 0) << out << err;
+    EXPECT_EQ(read("id.rep"), "") << out;
+    EXPECT_TRUE(contains(out, "EFF 'E1' CREATED, EFF ATTACHED")) << out;
+    read_store();
+    EXPECT_EQ(occurrences_in_view_of("P1"), 1);
   }
 }
