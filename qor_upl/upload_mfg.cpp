@@ -500,6 +500,15 @@ static bool line_may_change_activity_contents(void) {
           QOR_UPL_mfg_is_given(file_pos.DsetName));
 }
 
+/* Whether the line may make its activity (it names one, CREATE
+** ACTIVITIES on) or consume an occurrence (it names one): a failed line's
+** new activity, or structure made for a consumption, whose delete the
+** store refuses goes back with the line's mark. */
+static bool line_may_make_activity_or_consumption(void) {
+  return (giCreateActivities && QOR_UPL_mfg_is_given(mfg_pos.ActName)) ||
+         QOR_UPL_mfg_is_given(mfg_pos.TargetChildID);
+}
+
 /* Whether the line may update an object it finds: the update switches of
 ** the process, operation and work-area steps, of the activity and of the
 ** collaboration, structure and configuration contexts, and what else its
@@ -647,12 +656,13 @@ int create_mfg(void) {
   refuse_consumption_columns_unused();
   refuse_structure_values_unused();
 
-  /* A line that may update what it finds, or make its collaboration
-  ** context, works after a mark of the store (a mark that cannot be placed
-  ** is the line's error: no step then). */
+  /* A line that may update what it finds, or make its contexts, its
+  ** activity or a consumption, works after a mark of the store (a mark
+  ** that cannot be placed is the line's error: no step then). */
   QOR_UPL_line_mark_t lineMark = {};
   const int iNewstuffBefore = giAddedToNewstuff;
-  if (line_may_update_found() || QOR_UPL_CC_line_may_make_cc()) {
+  if (line_may_update_found() || QOR_UPL_CC_line_may_make_cc() ||
+      line_may_make_activity_or_consumption()) {
     if (QOR_UPL_mark_line_work(&lineMark) != 0) {
       write_row_of_failed_line();
       gMfgLineState.iLineOpen = 0;

@@ -419,26 +419,46 @@ static int place_activity(tag_t tRoot, tag_t tNew) {
 /* A new activity that could not be placed under the root is deleted again,
 ** so that the line's repeat makes it once: "ACTIVITY REMOVED", counted as
 ** a failed creation; or "REMOVE Failed" with an error naming the activity
-** left outside the operation, for whoever cleans up. */
-static void remove_new_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tNew) {
-  static const QOR_UPL_made_counts_t kActivityCounts = {&giActivitiesCreated,
-                                                        &giActivitiesCreatedFailed, nullptr};
+** left outside the operation, for whoever cleans up. A delete refused
+** while the line's mark is open leaves it to the mark (its row follows
+** once the mark ended): true then. */
+static const QOR_UPL_made_counts_t kActivityCounts = {&giActivitiesCreated,
+                                                      &giActivitiesCreatedFailed, nullptr};
+
+/* A new activity left to the line's mark that the mark kept, with the
+** form and dataset made for it: removed now by its own delete, in its
+** row. */
+static void remove_kept_activity(const tag_t *ptObjects) {
+  const bool bGone = QOR_UPL_remove_new_object(ptObjects[0], "The new activity could not be removed!",
+                                               &kActivityCounts, 0) == 0;
+  store_status(bGone ? "ACTIVITY REMOVED" : "REMOVE Failed", QOR_UPL_STORE_LIST);
+  if (bGone) QOR_UPL_mfg_remove_new_contents();
+}
+
+static bool remove_new_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tNew) {
+  static const char *const apszWords[3] = {"ACTIVITY REMOVED", "FORM REMOVED", "DATASET REMOVED"};
   char szLeft[QOR_UPL_ERROR_TEXT_SIZE];
   std::snprintf(szLeft, sizeof szLeft,
                 "The new activity '%.128s' of type '%.128s' is left outside operation '%.128s'.",
                 gaszFields[mfg_pos.ActName], ppdMfg->sz_activity_type, ppdMfg->sz_op_name);
-  if (QOR_UPL_remove_new_object(tNew, szLeft, &kActivityCounts, 0) != 0) {
+  /* the form and dataset made for it go with it */
+  const tag_t atMade[3] = {tNew, gMfgLineState.tNewForm, gMfgLineState.tNewDataset};
+  bool bLeft = false;
+  if (QOR_UPL_mfg_remove_or_leave(atMade, apszWords, remove_kept_activity, false, szLeft,
+                                  &kActivityCounts, 0, &bLeft) != 0) {
     store_status("REMOVE Failed", QOR_UPL_STORE_LIST);
-    return;
+    return false;
   }
-  store_status("ACTIVITY REMOVED", QOR_UPL_STORE_LIST);
+  if (!bLeft) store_status("ACTIVITY REMOVED", QOR_UPL_STORE_LIST);
+  return bLeft;
 }
 
 /* A new activity whose details could not all be set is taken out of the
 ** root again and deleted, so that the line fed back makes it whole; it
 ** counts neither as made nor as inserted. Left in place when the root
-** cannot give it up ("REMOVE Failed"). */
-static void unplace_new_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot, tag_t tNew) {
+** cannot give it up ("REMOVE Failed"). True when left to the line's mark
+** with its form and dataset (remove_new_activity). */
+static bool unplace_new_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot, tag_t tNew) {
   int iStatus = 0;
   {
     QOR_lock_scope_t lock(tRoot);
@@ -451,12 +471,12 @@ static void unplace_new_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot, tag_t 
     QOR_UPL_store_itk_errors(iStatus, "Taking the new activity out of the root failed!", __FILE__,
                              __LINE__);
     store_status("REMOVE Failed", QOR_UPL_STORE_LIST);
-    return;
+    return false;
   }
   giActivitiesInserted--;
   giActivitiesInsertedFailed++;
   ppdMfg->tActivityTag = ssLastActivity.tActivity = NULLTAG;
-  remove_new_activity(ppdMfg, tNew);
+  return remove_new_activity(ppdMfg, tNew);
 }
 
 void QOR_UPL_mfg_remove_made_activity(QOR_UPL_mfg_data_t *ppdMfg) {
@@ -466,20 +486,23 @@ void QOR_UPL_mfg_remove_made_activity(QOR_UPL_mfg_data_t *ppdMfg) {
   QOR_UPL_clear_line();
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, ppdMfg->sz_activity_type, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[mfg_pos.ActName], QOR_UPL_STORE_REPLACE);
+  const int iIndent = gpolOutputLine->iIndent;
+  gpolOutputLine->iIndent = gMfgLineState.iActivityIndent;
+  bool bLeft = false;
   if (iStatus != 0 || tRoot == NULLTAG) {
     QOR_UPL_store_itk_errors(iStatus, "The root activity of the new activity could not be read!",
                              __FILE__, __LINE__);
     store_status("REMOVE Failed", QOR_UPL_STORE_LIST);
   } else {
-    unplace_new_activity(ppdMfg, tRoot, tNew);
+    bLeft = unplace_new_activity(ppdMfg, tRoot, tNew);
   }
   if (ppdMfg->tActivityTag == NULLTAG) {
-    QOR_UPL_mfg_remove_new_contents();
+    if (!bLeft) QOR_UPL_mfg_remove_new_contents();
     ssLastActivity.szActName[0] = '\0'; /* a later line looks it up afresh */
   }
-  const int iIndent = gpolOutputLine->iIndent;
-  gpolOutputLine->iIndent = gMfgLineState.iActivityIndent;
-  QOR_UPL_write_line();
+  /* one left to the line's mark has its row once the mark ended */
+  if (bLeft) QOR_UPL_clear_line();
+  else QOR_UPL_write_line();
   gpolOutputLine->iIndent = iIndent;
 }
 
@@ -545,7 +568,10 @@ static int create_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
   ** again, in a row of its own, with what was put into it */
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, ppdMfg->sz_activity_type, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[mfg_pos.ActName], QOR_UPL_STORE_REPLACE);
-  unplace_new_activity(ppdMfg, tRoot, tNew);
+  if (unplace_new_activity(ppdMfg, tRoot, tNew)) {
+    QOR_UPL_clear_line(); /* its row follows once the line's mark ended */
+    return iResult != 0 ? iResult : -1;
+  }
   if (ppdMfg->tActivityTag == NULLTAG) QOR_UPL_mfg_remove_new_contents();
   return write_row(iResult != 0 ? iResult : -1);
 }

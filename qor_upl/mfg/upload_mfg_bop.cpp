@@ -564,12 +564,19 @@ static void store_consumption_columns(int iSide) {
 
 /* Deletes the consumption: with the structure made for it when there is
 ** one (the occurrence goes with it), else out of the structure that held
-** it before. 0, or the failing status (recorded). */
-static int delete_consumption(const QOR_UPL_mfg_made_consumption_t *pMade) {
+** it before. 0, or the failing status (recorded). A structure made for it
+** whose delete the store refuses while the line's mark is open is left to
+** the mark, its row written once the mark ended: *pbLeft set. */
+static int delete_consumption(const QOR_UPL_mfg_made_consumption_t *pMade, bool *pbLeft) {
   static const QOR_UPL_made_counts_t kOccsMade = {&giOccsCreated, &giOccsCreatedFailed, nullptr};
   static const char kFailed[] = "The consumption of the failed line could not be removed!";
+  static const char *const apszWords[3] = {"CONSUMED OCC REMOVED", nullptr, nullptr};
+  *pbLeft = false;
   tag_t tMade = pMade->tBvMade != NULLTAG ? pMade->tBvMade : pMade->tBvrMade;
-  if (tMade != NULLTAG) return QOR_UPL_remove_new_objects(1, &tMade, kFailed, &kOccsMade, 0);
+  const tag_t atMade[3] = {tMade, NULLTAG, NULLTAG};
+  if (tMade != NULLTAG)
+    return QOR_UPL_mfg_remove_or_leave(atMade, apszWords, nullptr, true, kFailed, &kOccsMade, 0,
+                                       pbLeft);
   QOR_lock_scope_t lock(pMade->tBvr);
   int iStatus = QOR_CALL(AOM_refresh(pMade->tBvr, TRUE));
   if (iStatus == 0) {
@@ -605,7 +612,12 @@ void QOR_UPL_mfg_remove_made_consumptions(void) {
     ** to write */
     QOR_UPL_clear_line();
     store_consumption_columns(pMade->iSide);
-    int iStatus = QOR_UPL_mfg_object_gone(pMade->tOcc) ? 0 : delete_consumption(pMade);
+    bool bLeft = false;
+    int iStatus = QOR_UPL_mfg_object_gone(pMade->tOcc) ? 0 : delete_consumption(pMade, &bLeft);
+    if (bLeft) { /* its row follows once the line's mark ended */
+      QOR_UPL_clear_line();
+      continue;
+    }
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "CONSUMED OCC REMOVED" : "REMOVE Failed",
                          QOR_UPL_STORE_REPLACE);
     QOR_UPL_write_line();

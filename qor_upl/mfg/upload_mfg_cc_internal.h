@@ -146,8 +146,9 @@ bool QOR_UPL_CC_remove_attached_new_sc(QOR_UPL_CC_sc_data_t *pscData, tag_t tCC)
 /* A configuration context made on this line and attached to tOwner, a
 ** collaboration or structure context that stays: taken off tOwner and
 ** deleted again ("CFG REMOVED"), its attach counted as failed once it is
-** gone; one that stays keeps its place ("REMOVE Failed"). */
-void QOR_UPL_CC_remove_attached_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData, tag_t tOwner);
+** gone; one that stays keeps its place ("REMOVE Failed"). True when left
+** to the line's mark (QOR_UPL_CC_remove_new_cfg_context). */
+bool QOR_UPL_CC_remove_attached_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData, tag_t tOwner);
 /* The line's item, revision or BOM view revision into scData's structure
 ** context, as content or through the RelationName relation. Without
 ** iMayAttach (both structure switches off) content already held is done,
@@ -193,8 +194,10 @@ int QOR_UPL_CC_set_sc_cfg_context(QOR_UPL_CC_sc_data_t *pscData);
 ** refused it, or whose details, rule or option set failed ("CFG REMOVED",
 ** counted as a failed creation; "REMOVE Failed" with the error recorded
 ** when it stays), then the saved option set made with it ("VRULE
-** REMOVED"); tCfgContext and tSos emptied. */
-void QOR_UPL_CC_remove_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData);
+** REMOVED"); tCfgContext and tSos emptied. On a line of the MFG mode
+** whose mark is open a refused delete leaves both to the mark, no error
+** and no word: true then, their own row follows once the mark ended. */
+bool QOR_UPL_CC_remove_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData);
 /* The same for the configuration context an earlier line made with its
 ** collaboration context, found failed only now (QOR_UPL_CC_remove_made_earlier):
 ** "CFG REMOVED", then the saved option set made with it (tSos, NULLTAG

@@ -478,9 +478,11 @@ void QOR_UPL_CC_remove_made_contexts(void) {
     QOR_UPL_clear_line();
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, owner.pszType, QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, owner.pszName, QOR_UPL_STORE_REPLACE);
-    QOR_UPL_CC_remove_attached_new_cfg_context(owner.pCfgData, owner.tOwner);
     gpolOutputLine->iIndent = iIndent + owner.iLevel;
-    QOR_UPL_write_line();
+    if (QOR_UPL_CC_remove_attached_new_cfg_context(owner.pCfgData, owner.tOwner))
+      QOR_UPL_clear_line();
+    else
+      QOR_UPL_write_line();
     gpolOutputLine->iIndent = iIndent;
   }
   if (pccData->iCreated) remove_new_cc_in_own_row(pccData);
@@ -503,8 +505,8 @@ void QOR_UPL_CC_note_made_under_found(tag_t tObject) {
 int QOR_UPL_CC_remove_or_leave(const tag_t atObjects[3], const char *const apszWords[3],
                                void (*pfnRemoveKept)(const tag_t *), const char *pszFailText,
                                const QOR_UPL_made_counts_t *pCounts, int iErrors, bool *pbLeft) {
-  return QOR_UPL_mfg_remove_or_leave(atObjects, apszWords, pfnRemoveKept, pszFailText, pCounts,
-                                     iErrors, pbLeft);
+  return QOR_UPL_mfg_remove_or_leave(atObjects, apszWords, pfnRemoveKept, false, pszFailText,
+                                     pCounts, iErrors, pbLeft);
 }
 
 void QOR_UPL_CC_file_new_cc(tag_t tCC) { QOR_UPL_mfg_file_new_object(tCC); }
@@ -517,7 +519,7 @@ void QOR_UPL_CC_note_found_update(const char *pszType, const char *pszName, int 
 void QOR_UPL_CC_forget_line_contexts(void) { ssiNamesLine = -1; }
 
 bool QOR_UPL_CC_line_may_make_cc(void) {
-  return giCreateCC && QOR_UPL_mfg_is_given(mfg_pos.CCName);
+  return (giCreateCC || giCreateSC || giCreateCfgContext) && QOR_UPL_mfg_is_given(mfg_pos.CCName);
 }
 
 bool QOR_UPL_CC_line_left_cc(void) { return ssCCData.atLeft[0] != NULLTAG; }

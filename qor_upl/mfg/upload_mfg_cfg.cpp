@@ -514,29 +514,49 @@ int QOR_UPL_CC_remove_cfg_context_earlier(tag_t tCfgContext, tag_t tSos,
   return iStatus;
 }
 
-void QOR_UPL_CC_remove_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData) {
-  if (QOR_UPL_remove_new_object(pCfgData->tCfgContext, "The new Cfg Context could not be removed!",
-                                &kCfgCounts,
-                                giCfgContextCreatedErrors - pCfgData->iErrorsMark) != 0) {
+/* A configuration context left to the line's mark that the mark kept,
+** with the saved option set made with it: removed now by its own delete,
+** in its row. */
+static void remove_kept_cfg_context(const tag_t *ptObjects) {
+  QOR_UPL_CC_cfg_data_t cfgKept = QOR_UPL_CC_cfg_data_t();
+  cfgKept.tCfgContext = ptObjects[0];
+  cfgKept.tSos = ptObjects[1];
+  cfgKept.iErrorsMark = giCfgContextCreatedErrors;
+  QOR_UPL_CC_remove_new_cfg_context(&cfgKept);
+}
+
+bool QOR_UPL_CC_remove_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData) {
+  static const char *const apszWords[3] = {"CFG REMOVED", "VRULE REMOVED", nullptr};
+  const tag_t atMade[3] = {pCfgData->tCfgContext, pCfgData->tSos, NULLTAG};
+  bool bLeft = false;
+  if (QOR_UPL_CC_remove_or_leave(atMade, apszWords, remove_kept_cfg_context,
+                                 "The new Cfg Context could not be removed!", &kCfgCounts,
+                                 giCfgContextCreatedErrors - pCfgData->iErrorsMark, &bLeft) != 0) {
     QOR_UPL_CC_status("REMOVE Failed");
-    return;
+    return false;
   }
   pCfgData->tCfgContext = NULLTAG;
+  if (bLeft) {
+    pCfgData->tSos = NULLTAG; /* goes with it */
+    return true;
+  }
   QOR_UPL_CC_status("CFG REMOVED");
   /* the saved option set of a new configuration context was made with it
   ** and is held by nothing else (one made with errors is gone already) */
   if (pCfgData->tSos != NULLTAG) remove_new_sos(pCfgData, 0);
+  return false;
 }
 
-void QOR_UPL_CC_remove_attached_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData, tag_t tOwner) {
+bool QOR_UPL_CC_remove_attached_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData, tag_t tOwner) {
   int iMark = 0;
   int iStatus = QOR_CALL(POM_place_markpoint(&iMark));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "The new Cfg Context could not be removed!", __FILE__,
                              __LINE__);
     QOR_UPL_CC_status("REMOVE Failed");
-    return;
+    return false;
   }
+  bool bLeft = false;
   {
     /* taken off its owner first, which then refers to it no more */
     QOR_lock_scope_t lock(tOwner);
@@ -551,13 +571,15 @@ void QOR_UPL_CC_remove_attached_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData,
                                __FILE__, __LINE__);
   }
   if (iStatus == 0) {
-    QOR_UPL_CC_remove_new_cfg_context(pCfgData);
+    bLeft = QOR_UPL_CC_remove_new_cfg_context(pCfgData);
     if (pCfgData->tCfgContext != NULLTAG) iStatus = -1; /* kept: so is its owner's link */
   } else {
     QOR_UPL_CC_status("REMOVE Failed");
   }
-  if (QOR_UPL_end_markpoint(iMark, iStatus) == 0)
+  /* one left to the line's mark goes back with it, its attach counted so */
+  if (QOR_UPL_end_markpoint(iMark, iStatus) == 0 && !bLeft)
     QOR_UPL_take_back_counted_link(tOwner, NULLTAG); /* its attach went with it */
+  return bLeft;
 }
 
 /* What tells the two owners apart when a new configuration context is

@@ -130,12 +130,17 @@ typedef struct QOR_UPL_mfg_update_span_s {
 ** left to that mark (QOR_UPL_mfg_remove_or_leave): its row as it stood
 ** then (type, name, notes, level) is written once the mark ended, with
 ** the word of each object gone with it (the first's always). One the mark
-** kept goes by pfnRemoveKept, which removes them in that row, restored. */
+** kept goes by pfnRemoveKept, which removes them in that row, restored;
+** without one, by the delete it was left from, with its failure text and
+** counts ("REMOVE Failed" and the error when refused again). */
 typedef void (*QOR_UPL_mfg_remove_kept_fn)(const tag_t *ptObjects);
 typedef struct QOR_UPL_mfg_left_removal_s {
   tag_t atObjects[3];
   const char *apszWords[3];
   QOR_UPL_mfg_remove_kept_fn pfnRemoveKept;
+  bool bWhole; /* deleted with what was made with it, as QOR_UPL_remove_new_item deletes */
+  std::string sFailText;
+  const QOR_UPL_made_counts_t *pCounts;
   std::string asColumns[3]; /* the type, name and notes of its row */
   int iIndent;
 } QOR_UPL_mfg_left_removal_t;
@@ -228,7 +233,8 @@ void QOR_UPL_mfg_note_found_update_of(int iKind, const char *pszType, const char
 ** it fails the object goes back with the store's return to the mark. */
 void QOR_UPL_mfg_note_made_under_found(int iKind, tag_t tObject);
 /* The delete of a new object of the current line, atObjects[0]
-** (QOR_UPL_remove_new_object with pszFailText, pCounts and iErrors):
+** (QOR_UPL_remove_new_object with pszFailText, pCounts and iErrors; with
+** bWhole, QOR_UPL_remove_new_item's, with what was made with it):
 ** while the line's mark is open only tried, and a refusal leaves it to the
 ** mark with what was made with it, and with the current row's type, name,
 ** notes and level for its own row once the mark ended (a
@@ -236,8 +242,9 @@ void QOR_UPL_mfg_note_made_under_found(int iKind, tag_t tObject);
 ** set, and the line goes on as if it were gone. 0 when it is gone or left,
 ** else the refusal's status with its error. */
 int QOR_UPL_mfg_remove_or_leave(const tag_t atObjects[3], const char *const apszWords[3],
-                                QOR_UPL_mfg_remove_kept_fn pfnRemoveKept, const char *pszFailText,
-                                const QOR_UPL_made_counts_t *pCounts, int iErrors, bool *pbLeft);
+                                QOR_UPL_mfg_remove_kept_fn pfnRemoveKept, bool bWhole,
+                                const char *pszFailText, const QOR_UPL_made_counts_t *pCounts,
+                                int iErrors, bool *pbLeft);
 /* Once the line's mark ended: the row of each object left to it, with the
 ** words of what went with the mark (whose counts moved with it); one the
 ** mark kept goes by its own removal in that row. */
@@ -468,9 +475,11 @@ bool QOR_UPL_CC_line_may_change_found(void);
 ** line looks its collaboration context, structure context and
 ** configuration contexts up afresh, as it would alone. */
 void QOR_UPL_CC_forget_line_contexts(void);
-/* Whether the line may make its collaboration context (it names one,
-** CREATE CC on): its work starts after a mark, to which a failed line goes
-** back when the store refuses the new context's delete. */
+/* Whether the line may make its collaboration context, structure context
+** or a configuration context (it names a collaboration context, CREATE CC,
+** CREATE SC or CREATE CFG CONTEXT on): its work starts after a mark, to
+** which a failed line goes back when the store refuses a new context's
+** delete. */
 bool QOR_UPL_CC_line_may_make_cc(void);
 /* Whether the line's new collaboration context was left to that mark. */
 bool QOR_UPL_CC_line_left_cc(void);

@@ -343,13 +343,27 @@ void QOR_UPL_mfg_note_made_under_found(int iKind, tag_t tObject) {
   pState->vMadeUnderFound.push_back(made);
 }
 
+/* The delete of QOR_UPL_mfg_remove_or_leave, bOnlyTry as
+** QOR_UPL_try_remove_new_object tries it (a refusal noted for the line's
+** mark, no error). */
+static int remove_made(tag_t tObject, bool bWhole, bool bOnlyTry, const char *pszFailText,
+                       const QOR_UPL_made_counts_t *pCounts, int iErrors) {
+  if (!bOnlyTry && bWhole) return QOR_UPL_remove_new_item(tObject, pszFailText, pCounts, iErrors);
+  if (!bOnlyTry) return QOR_UPL_remove_new_object(tObject, pszFailText, pCounts, iErrors);
+  if (!bWhole) return QOR_UPL_try_remove_new_object(tObject, pCounts, iErrors);
+  int iStatus = QOR_UPL_try_remove_new_objects(1, &tObject, pCounts, iErrors);
+  if (iStatus != 0) QOR_UPL_leave_removal_to_line_mark(tObject);
+  return iStatus;
+}
+
 int QOR_UPL_mfg_remove_or_leave(const tag_t atObjects[3], const char *const apszWords[3],
-                                QOR_UPL_mfg_remove_kept_fn pfnRemoveKept, const char *pszFailText,
-                                const QOR_UPL_made_counts_t *pCounts, int iErrors, bool *pbLeft) {
+                                QOR_UPL_mfg_remove_kept_fn pfnRemoveKept, bool bWhole,
+                                const char *pszFailText, const QOR_UPL_made_counts_t *pCounts,
+                                int iErrors, bool *pbLeft) {
   *pbLeft = false;
-  if (!QOR_UPL_line_mark_open() || !gMfgLineState.iLineOpen)
-    return QOR_UPL_remove_new_object(atObjects[0], pszFailText, pCounts, iErrors);
-  if (QOR_UPL_try_remove_new_object(atObjects[0], pCounts, iErrors) == 0) return 0;
+  const bool bMarked = QOR_UPL_line_mark_open() && gMfgLineState.iLineOpen;
+  int iStatus = remove_made(atObjects[0], bWhole, bMarked, pszFailText, pCounts, iErrors);
+  if (iStatus == 0 || !bMarked) return iStatus;
   /* the mark takes it with the line: its row waits for the mark's end */
   QOR_UPL_mfg_left_removal_t left;
   for (int i = 0; i < 3; i++) {
@@ -357,6 +371,9 @@ int QOR_UPL_mfg_remove_or_leave(const tag_t atObjects[3], const char *const apsz
     left.apszWords[i] = apszWords[i];
   }
   left.pfnRemoveKept = pfnRemoveKept;
+  left.bWhole = bWhole;
+  left.sFailText = pszFailText;
+  left.pCounts = pCounts;
   const int aiColumns[3] = {QOR_UPL_COL_TYPE, QOR_UPL_COL_NAME, QOR_UPL_COL_NOTES};
   for (int i = 0; i < 3; i++) left.asColumns[i] = gpszOutputColumns[aiColumns[i]];
   left.iIndent = gpolOutputLine->iIndent;
@@ -379,8 +396,13 @@ void QOR_UPL_mfg_settle_left_removals(void) {
       for (int i = 0; i < 3; i++)
         if (i == 0 || QOR_UPL_object_gone(left.atObjects[i]))
           QOR_UPL_store_column(QOR_UPL_COL_STATUS, left.apszWords[i], QOR_UPL_STORE_LIST);
-    } else {
+    } else if (left.pfnRemoveKept != nullptr) {
       left.pfnRemoveKept(left.atObjects);
+    } else {
+      const bool bGone = remove_made(left.atObjects[0], left.bWhole, false,
+                                     left.sFailText.c_str(), left.pCounts, 0) == 0;
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, bGone ? left.apszWords[0] : "REMOVE Failed",
+                           QOR_UPL_STORE_LIST);
     }
     QOR_UPL_write_line();
   }

@@ -667,3 +667,52 @@ TEST_F(MfgActivityContents, AFormUpdatedInTheActivityOfTheLineBeforeGoesBackWith
   EXPECT_EQ(property_text(content_of(operation_activity("OP-1", "Saw"), "Sheet 5"), "object_desc"),
             "new");
 }
+
+/* A failed line's new activity whose delete the store refuses goes back
+** with the mark of the line's work, with the form it made for it: one row
+** ACTIVITY REMOVED (FORM REMOVED) at the activity's level, with no REMOVE
+** Failed and no error of the delete; it counts as not made, nor inserted,
+** and the operation holds only the activity of the line before. Whether
+** its content failed it or a later step of the line. */
+TEST_F(MfgActivityContents, ANewActivityTheStoreKeepsGoesWithTheFailedLinesMark) {
+  const struct {
+    const char *header, *first, *failing, *removed;
+  } cases[] = {
+      {kHeader, "OP-1~A~Cut~~~~Drawing~TextDoc\n", "OP-1~A~Drill~~~~Drawing~TextDoc\n",
+       "..MEActivity Drill ACTIVITY REMOVED -"},
+      {kHeader, "OP-1~A~Cut~~~~Drawing~TextDoc\n",
+       "OP-1~A~Drill~Sheet 1~StepSheet~sharp~Drawing~TextDoc\n",
+       "..MEActivity Drill ACTIVITY REMOVED, FORM REMOVED -"},
+      {"!~OpID~OpRevID~ActName~TargetChildID\n", "OP-1~A~Cut~\n", "OP-1~A~Drill~X\n",
+       "..MEActivity Drill ACTIVITY REMOVED -"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.failing);
+    write("data.txt", std::string(c.header) + c.first + c.failing);
+    ASSERT_EQ(run("-i=data.txt -m=MFG -bf=parent_child",
+                  "VELMORA_FAIL_CALL=POM_delete_instances,AOM_delete"),
+              0)
+        << out << err;
+    const std::string log = read("data.log");
+    EXPECT_FALSE(contains(log, "is left outside operation")) << log;
+    EXPECT_TRUE(contains(log, "Finished with [1] error(s)!")) << log;
+    std::vector<std::string> removals;
+    for (const std::string &row : rows())
+      if (contains(row, "REMOVE")) removals.push_back(row);
+    EXPECT_EQ(removals, std::vector<std::string>{c.removed}) << out;
+    EXPECT_EQ(read("data.rep"), std::string(c.header) + c.failing) << out;
+    EXPECT_EQ(summary_row(out, "Activities", "CREATED"),
+              "Activities CREATED - Successfully: [1], Failed: [1], Errors: [0]")
+        << out;
+    EXPECT_EQ(summary_row(out, "Activities", "INSERTED"),
+              "Activities INSERTED - Successfully: [1], Failed: [1]")
+        << out;
+    read_store();
+    EXPECT_NE(operation_activity("OP-1", "Cut"), NULLTAG);
+    EXPECT_EQ(operation_activity("OP-1", "Drill"), NULLTAG);
+    for (const char *name : {"Drill", "Sheet 1"}) EXPECT_TRUE(objects_named(name, "").empty()) << name;
+    ITK_exit_module(TRUE);
+    fresh_store();
+    load_form_type();
+  }
+}

@@ -80,6 +80,22 @@ class MfgContexts : public UploadRun {
     EXPECT_EQ(held, drives);
     return held == drives ? drives[0] : NULLTAG;
   }
+  /* Runs the text with every delete refused by the store: the log holds
+  ** the line's error, its only one, and no failed delete. The rows that
+  ** tell a removal, each indent a dot per blank. */
+  std::vector<std::string> run_deletes_refused(const std::string &text,
+                                               const std::string &error) {
+    EXPECT_EQ(run_mfg(text, "", "VELMORA_FAIL_CALL=POM_delete_instances,AOM_delete"), 0)
+        << out << err;
+    const std::string log = read("data.log");
+    EXPECT_TRUE(contains(log, error)) << log;
+    EXPECT_FALSE(contains(log, "could not be removed")) << log;
+    EXPECT_TRUE(contains(log, "Finished with [1] error(s)!")) << log;
+    std::vector<std::string> removals;
+    for (const std::string &row : result_rows(out, true))
+      if (contains(row, "REMOVE")) removals.push_back(row);
+    return removals;
+  }
   /* Makes GEAR-4 with revisions A and B through an items run. */
   void make_gear() {
     write("items.txt", "!~ItemID~RevID\nGEAR-4~A\nGEAR-4~B\n");
@@ -510,15 +526,7 @@ TEST_F(MfgContexts, ANewStructureContextTheStoreKeepsGoesWithTheFailedLinesMark)
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
-    ASSERT_EQ(run_mfg(c.text, "", "VELMORA_FAIL_CALL=POM_delete_instances,AOM_delete"), 0)
-        << out << err;
-    const std::string log = read("data.log");
-    EXPECT_TRUE(contains(log, c.error)) << log;
-    EXPECT_FALSE(contains(log, "could not be removed")) << log;
-    EXPECT_TRUE(contains(log, "Finished with [1] error(s)!")) << log;
-    std::vector<std::string> removals;
-    for (const std::string &row : result_rows(out, true))
-      if (contains(row, "REMOVE")) removals.push_back(row);
+    const std::vector<std::string> removals = run_deletes_refused(c.text, c.error);
     const std::vector<std::string> expected = {"..StructureContext Gear SC REMOVED -",
                                                "CCObject Mill CC REMOVED -"};
     EXPECT_EQ(removals, expected) << out;
@@ -534,6 +542,48 @@ TEST_F(MfgContexts, ANewStructureContextTheStoreKeepsGoesWithTheFailedLinesMark)
     for (const char *name : {"Mill", "Gear", "Cfg-3", "F-1"})
       EXPECT_TRUE(objects_named(name, "").empty()) << name;
     ITK_exit_module(TRUE);
+  }
+}
+
+/* A failed line's new configuration context of a context it found,
+** whose delete the store refuses, goes back with the mark of the line's
+** work with the saved option set made on it: one row CFG REMOVED (VRULE
+** REMOVED) in the context's name follows, with no REMOVE Failed and no
+** error of the delete; they count as not made, nor attached, and the
+** found context holds no configuration context. Whether its rule failed it
+** at once or a later step failed the line once it was attached. */
+TEST_F(MfgContexts, ANewConfigurationContextTheStoreKeepsGoesWithTheFailedLinesMark) {
+  const struct {
+    const char *text, *error, *removed, *vrules;
+  } cases[] = {
+      {"!~CCName~CCCfgContext~CCRevRule~CCSOSName\nPress~Cfg-East~Nope~Sport\n",
+       "REV RULE 'Nope' NOT FOUND", "CCObject Press CFG REMOVED, VRULE REMOVED",
+       "L VRules CREATED - Successfully: [0], Failed: [1], Errors: [0]"},
+      {"!~CCName~CCCfgContext~FormName~FormType\nPress~Cfg-East~F-1~NoSuchForm\n",
+       "The Form Type [NoSuchForm] does not exist!", "CCObject Press CFG REMOVED", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(run_mfg("!~CCName\nPress\n"), 0) << out << err;
+    const std::vector<std::string> removals = run_deletes_refused(c.text, c.error);
+    ASSERT_EQ(removals.size(), 1u) << out;
+    EXPECT_TRUE(starts_with(removals[0], c.removed)) << out;
+    EXPECT_EQ(read("data.rep"), c.text) << out;
+    EXPECT_EQ(summary_row(out, "CFG CONTXT", "CREATED"),
+              "CFG CONTXT CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    EXPECT_EQ(summary_row(out, "L VRules", "CREATED"), c.vrules) << out;
+    EXPECT_FALSE(contains(summary_row(out, "CC->CFG", "ATTACH"), "Successfully: [1]")) << out;
+    read_store();
+    const std::vector<tag_t> press = objects_named("Press", "CCObject");
+    ASSERT_EQ(press.size(), 1u);
+    tag_t cfg = NULLTAG;
+    ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(press[0], &cfg), 0);
+    EXPECT_EQ(cfg, NULLTAG);
+    for (const char *name : {"Cfg-East", "Sport", "F-1"})
+      EXPECT_TRUE(objects_named(name, "").empty()) << name;
+    ITK_exit_module(TRUE);
+    fresh_store();
   }
 }
 

@@ -1852,6 +1852,43 @@ TEST_F(MfgConsumption, ALineThatFailsAfterItsConsumptionKeepsNone) {
   }
 }
 
+/* A failed line's consumption under an operation that had no structure,
+** whose structure made for it the store refuses to delete, goes back with
+** the mark of the line's work: one row CONSUMED OCC REMOVED, with no REMOVE
+** Failed and no error of the delete; the occurrence counts as not made and
+** the operation holds no structure. */
+TEST_F(MfgConsumption, AConsumptionTheStoreKeepsGoesWithTheFailedLinesMark) {
+  const std::string data =
+      "BOM UPDATE ID FIELDS = ChildID\n"
+      "!~ProcID~ProcRevID~ProcChildID~ProductTargetID~ProductTargetRevID~TargetChildID~OccType~"
+      "CCName~CCType\nPR-1~A~OP-70~FRAME-1~A~BOLT-5~Consumed~Bad~StructureContext\n";
+  write("data.txt", data);
+  ASSERT_EQ(run("-i=data.txt -m=MFG -bf=parent_child",
+                "VELMORA_FAIL_CALL=POM_delete_instances,AOM_delete"),
+            0)
+      << out << err;
+  const std::string log = read("data.log");
+  EXPECT_FALSE(contains(log, "could not be removed")) << log;
+  EXPECT_TRUE(contains(log, "Finished with [1] error(s)!")) << log;
+  std::vector<std::string> removals;
+  for (const std::string &row : result_rows(out))
+    if (contains(row, "REMOVE")) removals.push_back(row);
+  EXPECT_EQ(removals, std::vector<std::string>{"Consumed (PR-1)OP-70 CONSUMED OCC REMOVED - "
+                                               "Consumed:(FRAME-1)BOLT-5"})
+      << out;
+  EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
+            "Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+      << out;
+  EXPECT_EQ(read("data.rep"), data.substr(data.find('!')));
+  read_store();
+  int bvrs = -1;
+  tag_t *listed = nullptr;
+  EXPECT_EQ(ITEM_rev_list_bom_view_revs(find_rev("OP-70", "A"), &bvrs, &listed), 0);
+  MEM_free(listed);
+  EXPECT_EQ(bvrs, 0);
+  EXPECT_EQ(consumptions_of(find_rev("OP-70", "A")), std::vector<std::string>{});
+}
+
 /* The ways a consumption does not happen: a missing target is an error
 ** without a row (the line is repeated); a line without target columns
 ** whose process occurrence and type no step takes is an error naming them;
