@@ -334,6 +334,11 @@ int QOR_UPL_ITEMS_refuse_rev_seq_of_parent(const QOR_UPL_item_data_t *pidItem,
 ** as it is, is not at: the test of QOR_UPL_ITEMS_refuse_rev_seq_left_as_is,
 ** without a word. */
 bool QOR_UPL_ITEMS_rev_seq_not_held(const QOR_UPL_item_data_t *pidItem);
+/* A found item's type, which its row shows before the item's check reads
+** its own texts, read together with those the line gives (one read that
+** the type's read and the check's then answer from while the store has not
+** changed); nothing where the line gives none. */
+void QOR_UPL_ITEMS_read_item_texts_with_type(tag_t tItem);
 /* Deletes what the line made (QOR_UPL_ITEMS_note_made), with what was made
 ** with it (QOR_UPL_remove_new_item; a copy with what its deep copy made,
 ** QOR_UPL_ITEMS_remove_copy), after a later step of the line

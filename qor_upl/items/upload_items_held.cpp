@@ -207,19 +207,34 @@ static bool plain_column_of_item(int iPosition) {
          iPosition != item_pos.LastModBy;
 }
 
-/* A revision's row shows its type right after its check: when the check
-** reads several of the revision's own texts, the type is read with them,
-** and the row's read of it answers from that one read while the store has
-** not changed since. A failure leaves each to its own read. */
-static void read_rev_texts_with_type(tag_t tRev, const std::vector<QOR_UPL_held_column_t> &vHeld) {
+/* The object's own texts among the columns, given by the line, read with
+** its type in one read when there are at least iLeast of them: the reads
+** of each that follow answer from it while the store has not changed
+** since. A failure leaves each to its own read. */
+static void read_texts_with_type(tag_t tObject, const std::vector<QOR_UPL_held_column_t> &vHeld,
+                                 size_t iLeast) {
   std::vector<const char *> vpszProperties;
   for (const QOR_UPL_held_column_t &column : vHeld)
     if (column.pfnAsk == AOM_ask_value_string && cell_of(column.iPosition) != nullptr)
       vpszProperties.push_back(column.pszProperty);
-  if (vpszProperties.size() < 2) return;
+  if (vpszProperties.empty() || vpszProperties.size() < iLeast) return;
   vpszProperties.push_back("object_type");
-  int iStatus = AOM_read_values(tRev, (int)vpszProperties.size(), vpszProperties.data());
+  int iStatus = AOM_read_values(tObject, (int)vpszProperties.size(), vpszProperties.data());
   if (iStatus != 0) EMH_clear_last_error(iStatus);
+}
+
+/* A revision's row shows its type right after its check: when the check
+** reads several of the revision's own texts, the type is read with them. */
+static void read_rev_texts_with_type(tag_t tRev, const std::vector<QOR_UPL_held_column_t> &vHeld) {
+  read_texts_with_type(tRev, vHeld, 2);
+}
+
+void QOR_UPL_ITEMS_read_item_texts_with_type(tag_t tItem) {
+  std::vector<QOR_UPL_held_column_t> vHeld;
+  for (const items_held_column_t &column : detail_columns())
+    if ((column.iWriters & HELD_BY_ITEM) != 0 && plain_column_of_item(column.iPosition))
+      vHeld.push_back({column.iPosition, column.pfnAsk, column.pszProperty});
+  read_texts_with_type(tItem, vHeld, 1);
 }
 
 /* Of the columns a copy gets of its own, those whose cell the copy the

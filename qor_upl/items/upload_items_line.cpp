@@ -1270,6 +1270,10 @@ static int item_data_steps(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_
       QOR_TRACE_LEAVE("item_data_steps( no item )");
       return sItemLogic.iLineErrorCount;
     }
+    /* an item left as it is has its texts checked after its row's type is
+    ** read: one read serves both (an item the line updates is read whole
+    ** for its update instead) */
+    if (item_left_as_is(&il)) QOR_UPL_ITEMS_read_item_texts_with_type(pidItem->ItemTag);
     store_item_row_type(pidItem);
     if (refuse_type_of_found_item(&il) || refuse_folder_of_found_item(&il) ||
         refuse_values_of_found_item(&il)) {
