@@ -544,6 +544,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"ADD REFERENCE FAILED", NOT_DONE},
     {"ALREADY A TARGET", DONE},
     {"ALREADY A REFERENCE", DONE},
+    {"NOT ATTACHED AS A *", NOT_DONE}, /* the process holds the object as the other type */
     {"NO OBJECT TO ATTACH", NOT_DONE},
     {"NEW WF PROCESS Pending", DONE},
     {"WF PROCESS CREATED", DONE},

@@ -446,6 +446,33 @@ static int attach_type(const QOR_UPL_WF_data_t *pwfData, const char **ppszWord) 
   return bReference ? EPM_reference_attachment : EPM_target_attachment;
 }
 
+static bool attached_to_process(const QOR_UPL_WF_data_t *pwfData, tag_t tObject);
+
+/* An object the process holds already. Held as the attachment type the
+** line asks for, that is done: "ALREADY A <type>". Held as the other type,
+** the row says what the process holds, and the type the line asks for is
+** not given: the word NOT ATTACHED AS A <type> and an error naming it;
+** -1 then, else 0. */
+static int note_attached_already(const QOR_UPL_WF_data_t *pwfData, const char *pszWord,
+                                 bool bWords) {
+  char szText[64];
+  if (attached_to_process(pwfData, pwfData->tAttachObject)) {
+    std::snprintf(szText, sizeof szText, "ALREADY A %s", pszWord);
+    if (bWords) add_status(szText);
+    return 0;
+  }
+  const char *pszHeld = std::strcmp(pszWord, "TARGET") == 0 ? "REFERENCE" : "TARGET";
+  std::snprintf(szText, sizeof szText, "ALREADY A %s", pszHeld);
+  if (bWords) add_status(szText);
+  std::snprintf(szText, sizeof szText, "NOT ATTACHED AS A %s", pszWord);
+  if (bWords) add_status(szText);
+  char szError[WF_TEXT_SIZE];
+  std::snprintf(szError, sizeof szError, "%s: the object is a %s of WF process '%s' already!",
+                szText, pszHeld, pwfData->szWFProcessName);
+  QOR_UPL_store_error(szError);
+  return -1;
+}
+
 int QOR_UPL_WF_attach_object(QOR_UPL_WF_data_t *pwfData) {
   QOR_TRACE_ENTER("QOR_UPL_WF_attach_object");
   const char *pszWord = nullptr;
@@ -469,8 +496,7 @@ int QOR_UPL_WF_attach_object(QOR_UPL_WF_data_t *pwfData) {
         QOR_CALL(EPM_add_attachments(pwfData->tRootTask, 1, &pwfData->tAttachObject, &iType));
     if (iStatus == EPM_already_attached) {
       EMH_clear_last_error(iStatus);
-      std::snprintf(szText, sizeof szText, "ALREADY A %s", pszWord);
-      if (bWords) add_status(szText);
+      iResult = note_attached_already(pwfData, pszWord, bWords);
     } else if (iStatus != 0) {
       QOR_UPL_store_itk_errors(iStatus, "EPM_add_attachments failed", __FILE__, __LINE__);
       std::snprintf(szText, sizeof szText, "ADD %s FAILED", pszWord);

@@ -229,6 +229,60 @@ TEST_F(WorkflowUpload, UpdatesAnExistingProcess) {
   EXPECT_EQ(tag_value(change.jobs[0], "owning_user"), user_named("alice"));
 }
 
+/* An object an existing process holds already, as the attachment type
+** the line asks for (its cell, else WORKFLOW ATTACH TYPE), is done: ALREADY
+** A TARGET or ALREADY A REFERENCE. Held as the other type, the row says
+** what the process holds and the line is refused (NOT ATTACHED AS A ...,
+** its error, one repeat copy), its update of the process going back. */
+TEST_F(WorkflowUpload, AnObjectHeldAsTheOtherTypeIsNotAttachedAsAsked) {
+  const std::string header = "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFAttachType~WFProcessDesc\n";
+  write("first.txt", "UPDATE WF PROCESS = ON\n" + header + "Change 8~Review~P-1~A~TARGET~d0\n" +
+                         "Change 8~Review~P-2~A~REFERENCE~d0\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=first.txt"), 0) << out << err;
+  ASSERT_EQ(read("first.rep"), "") << out;
+  const struct {
+    const char *options, *line, *row;
+    const char *error; /* null: the line is done */
+  } cases[] = {
+      {"", "Change 8~~P-1~A~REFERENCE~d1", "ALREADY A TARGET, NOT ATTACHED AS A REFERENCE",
+       "NOT ATTACHED AS A REFERENCE: the object is a TARGET of WF process 'Change 8' already!"},
+      {"", "Change 8~~P-2~A~TARGET~d1", "ALREADY A REFERENCE, NOT ATTACHED AS A TARGET",
+       "NOT ATTACHED AS A TARGET: the object is a REFERENCE of WF process 'Change 8' already!"},
+      {"WORKFLOW ATTACH TYPE = REFERENCE\n", "Change 8~~P-1~A~~d1",
+       "ALREADY A TARGET, NOT ATTACHED AS A REFERENCE",
+       "NOT ATTACHED AS A REFERENCE: the object is a TARGET of WF process 'Change 8' already!"},
+      {"", "Change 8~~P-1~A~TARGET~", "REV FOUND, ALREADY A TARGET -", nullptr},
+      {"", "Change 8~~P-2~A~REFERENCE~", "REV FOUND, ALREADY A REFERENCE -", nullptr},
+      {"WORKFLOW ATTACH TYPE = REFERENCE\n", "Change 8~~P-2~A~~", "ALREADY A REFERENCE -",
+       nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string data = std::string(c.options) + "UPDATE WF PROCESS = ON\n" + header;
+    write("again.txt", data + c.line + "\n");
+    ASSERT_EQ(run("-m=WORKFLOW -i=again.txt"), 0) << out << err;
+    EXPECT_TRUE(contains(out, c.row)) << out;
+    if (c.error != nullptr) {
+      expect_values_refused("again", {}, {c.error}, header + c.line + "\n");
+      EXPECT_TRUE(contains(out, "UPDATE UNDONE")) << out;
+      EXPECT_EQ(summary_row(out, "WFProcess", "UPDATED"),
+                "WFProcess UPDATED - Successfully: [0], Failed: [1]")
+          << out;
+    } else {
+      EXPECT_EQ(read("again.rep"), "") << out;
+      EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+    }
+    EXPECT_EQ(summary_row(out, "WFProcess", "ATTACHMENTS"), "") << out;
+    read_store();
+    Jobs change = jobs_named("Change 8");
+    ASSERT_EQ(change.jobs.size(), 1u);
+    EXPECT_EQ(change.targets, (Labels{"P-1/A"}));
+    EXPECT_EQ(change.references, (Labels{"P-2/A"}));
+    EXPECT_EQ(text_value(change.jobs[0], "object_desc"), "d0");
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* Without a usable template no process is made: the line's error, the
 ** repeat file, the failure counted. */
 TEST_F(WorkflowUpload, MissingOrUnknownTemplate) {
