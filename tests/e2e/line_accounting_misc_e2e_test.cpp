@@ -252,6 +252,12 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      "admin",
      "",
      "WorkflowTask object_name=W-6"},
+    /* an object the process holds as a target, asked for as a reference */
+    {"WORKFLOW", "", "!~WFProcessName~WFProcessTpl~ItemID~RevID\nW-7~Review~S-1~A\n", "WORKFLOW",
+     "UPDATE WF PROCESS = ON\nWORKFLOW ATTACH TYPE = REFERENCE\n"
+     "!~WFProcessName~WFProcessTpl~ItemID~RevID\nW-7~Review~S-1~A\n",
+     {"W-7~Review~S-1~A"},
+     {"NOT ATTACHED AS A REFERENCE"}},
     /* a move whose paste fails takes its cut back: fed back, the line
     ** finds the link it had and moves it */
     {"RELATIONS", "", "!~ItemID~ChildID\nS-1~S-2\n", "RELATIONS",
