@@ -1920,10 +1920,42 @@ static void end_view_mark(void) {
   if (QOR_UPL_end_line_work(&sViewMark, bTakeBack)) QOR_UPL_write_rows_of_removals_undone();
 }
 
+/* Whether the failed line's new child, whose delete the store refused
+** while the mark of its view step was open, was left to that mark. */
+static bool sbChildLeft;
+
+/* The child the failed line made taken back (QOR_UPL_ITEMS_take_back_made);
+** while the mark of the line's view step is open its delete is only
+** tried, and one the store refuses is left to that mark, with no error
+** and no row yet (settle_child_left). */
+static void take_back_child(void) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  QOR_UPL_items_made_t *pMade = &ps->madeChild;
+  const tag_t tMade = pMade->tItem != NULLTAG ? pMade->tItem : pMade->tRev;
+  if (sViewMark.iMark == 0 || tMade == NULLTAG || pMade->iCopyMode != 0 ||
+      QOR_UPL_ITEMS_write_made_gone(&ps->idChild, pMade) == 1) {
+    QOR_UPL_ITEMS_take_back_made(&ps->idChild, pMade);
+    return;
+  }
+  if (QOR_UPL_ITEMS_try_remove_made(&ps->idChild, pMade) == 0) return;
+  QOR_UPL_leave_removal_to_line_mark(tMade);
+  sbChildLeft = true;
+}
+
+/* Once the mark of the view step ended: the child left to it, gone with
+** it, has its row ITEM REMOVED (REV REMOVED), after the row of the view
+** revision; one the mark kept goes by its own removal. */
+static void settle_child_left(void) {
+  if (!sbChildLeft) return;
+  sbChildLeft = false;
+  QOR_UPL_ITEMS_take_back_made(&gBomState.idChild, &gBomState.madeChild);
+}
+
 static void remove_items_made_by_line(void) {
   remove_items_made_by_failed_line();
   end_view_mark();
   settle_view_kept();
+  settle_child_left();
 }
 
 static void remove_items_made_by_failed_line(void) {
@@ -1941,7 +1973,7 @@ static void remove_items_made_by_failed_line(void) {
     else qor_upl_bom_close_window();
   }
   end_parent_found_work(true);
-  QOR_UPL_ITEMS_take_back_made(&ps->idChild, &ps->madeChild);
+  take_back_child();
   if (!bMadeParent) return;
   if (QOR_UPL_ITEMS_take_back_made(&ps->idParent, &ps->madeParent) == 0) ps->sgiBadParent = 1;
 }

@@ -176,6 +176,36 @@ TEST_F(BomGroups, AViewTheStoreKeepsGoesWithTheFailedLinesMark) {
   EXPECT_EQ(children("S-1"), "S-2");
 }
 
+/* A failed child line's new child item, made under the mark of the new
+** view of the parent it found, whose delete the store refuses, goes back
+** with that mark: one row ITEM REMOVED after the view's BVR REMOVED, with
+** no REMOVE Failed and no error of the delete; the item counts as not
+** made and the store holds neither it nor the view. */
+TEST_F(BomGroups, ANewChildTheStoreKeepsGoesWithTheViewsMark) {
+  const std::string text = "CREATE ITEMS = ON\n!~ItemID~RevID~ChildID~ChildRev~Qty\n";
+  write("child.txt", text + "S-1~A~C-9~A~abc\n");
+  ASSERT_EQ(run(std::string("-i=child.txt ") + kBomArgs,
+                "VELMORA_FAIL_CALL=AOM_delete,POM_delete_instances"),
+            0)
+      << out << err;
+  const std::string log = read("child.log");
+  EXPECT_TRUE(contains(log, "invalid quantity 'abc'")) << log;
+  EXPECT_FALSE(contains(log, "could not be removed")) << log;
+  EXPECT_TRUE(contains(log, "Finished with [1] error(s)!")) << log;
+  std::vector<std::string> removed;
+  for (const std::string &row : result_rows(out))
+    if (contains(row, "REMOVE")) removed.push_back(row);
+  EXPECT_EQ(removed, (std::vector<std::string>{"S-1 / A BVR REMOVED -", "Item C-9 ITEM REMOVED -"}))
+      << out;
+  EXPECT_EQ(read("child.rep"), "!~ItemID~RevID~ChildID~ChildRev~Qty\nS-1~A~C-9~A~abc\n") << out;
+  EXPECT_EQ(summary_row(out, "Items", "CREATED"),
+            "Items CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+      << out;
+  read_store();
+  EXPECT_TRUE(objects_named("C-9", "").empty());
+  EXPECT_EQ(view_revisions("S-1"), 0);
+}
+
 /* Every row of a group's later lines names its object: a line that makes
 ** the parent's structure again, after a failed line took away the one it
 ** had made, names the parent as the group's second line does; a later line
