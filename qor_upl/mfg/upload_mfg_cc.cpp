@@ -42,13 +42,13 @@
 ** A failed search is an error of the line and its status. */
 static int search_cc(QOR_UPL_CC_cc_data_t *pccData) {
   int iCount = 0;
-  tag_t *ptFound = nullptr;
-  int iStatus = QOR_UPL_CC_search_named(pccData->pszCCType, pccData->pszCCName, &iCount, &ptFound);
+  int iStatus = 0;
+  tag_t tFound = QOR_UPL_CC_look_up_cc(pccData, &iCount, &iStatus);
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "WSOM_search failed!", __FILE__, __LINE__);
     return iStatus;
   }
-  if (iCount > 0) pccData->tCC = ptFound[0];
+  if (tFound != NULLTAG) pccData->tCC = tFound;
   if (iCount == 1) {
     QOR_UPL_CC_status("CC FOUND");
   } else if (iCount > 1) {
@@ -60,18 +60,23 @@ static int search_cc(QOR_UPL_CC_cc_data_t *pccData) {
                   pccData->pszCCName);
     QOR_STORE_WARNING(szText);
   }
-  QOR_FREE(ptFound);
   return 0;
 }
 
-tag_t QOR_UPL_CC_look_up_cc(const QOR_UPL_CC_cc_data_t *pccData) {
+/* The one search by type and name behind both the quiet look-up and the
+** line's own search, so that the two never find different contexts. */
+tag_t QOR_UPL_CC_look_up_cc(const QOR_UPL_CC_cc_data_t *pccData, int *piCount, int *piStatus) {
+  if (piCount != nullptr) *piCount = 0;
+  if (piStatus != nullptr) *piStatus = 0;
   if (pccData->pszCCName == nullptr || pccData->pszCCType == nullptr) return NULLTAG;
   int iCount = 0;
   tag_t *ptFound = nullptr;
   int iStatus = QOR_UPL_CC_search_named(pccData->pszCCType, pccData->pszCCName, &iCount, &ptFound);
-  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  if (iStatus != 0 && piStatus == nullptr) EMH_clear_last_error(iStatus);
   tag_t tCC = iStatus == 0 && iCount > 0 ? ptFound[0] : NULLTAG;
   QOR_FREE(ptFound);
+  if (piCount != nullptr) *piCount = iStatus == 0 ? iCount : 0;
+  if (piStatus != nullptr) *piStatus = iStatus;
   return tCC;
 }
 

@@ -126,8 +126,12 @@ int QOR_UPL_CC_get_cc(QOR_UPL_CC_cc_data_t *pccData);
 bool QOR_UPL_CC_refuse_cc_cfg_values_without_cfg(void);
 /* The collaboration context of the record's type and name looked up only
 ** (the first of several): nothing is made or changed, no column stored,
-** no row written and no error recorded. NULLTAG when there is none. */
-tag_t QOR_UPL_CC_look_up_cc(const QOR_UPL_CC_cc_data_t *pccData);
+** no row written and no error recorded. NULLTAG when there is none.
+** piCount (may be null): how many were found. piStatus (may be null): the
+** search's status; with it a failed search leaves its errors on the stack
+** for the caller to record, without it they are cleared. */
+tag_t QOR_UPL_CC_look_up_cc(const QOR_UPL_CC_cc_data_t *pccData, int *piCount = nullptr,
+                            int *piStatus = nullptr);
 /* A context the line asks for that QOR_UPL_CC_get_cc did not find and may
 ** not create (CREATE CC off): an error of the line naming it. */
 void QOR_UPL_CC_not_found_error(const QOR_UPL_CC_cc_data_t *pccData);
