@@ -9,7 +9,7 @@ and the circles.
 
 A room is a file together with its header (same path, other extension).
 The floors, top down: entry (start of the run, arguments, registry, set-up,
-header reader), drivers (the flat upload_<mode> sources, and the folders of
+header reader and header checks), drivers (the flat upload_<mode> sources, and the folders of
 a mode with no engine header, which hold the companions of its driver),
 engines (the mode folders with an engine header, and the flat
 upload_bom_variants and upload_ic that the BOM modes share), object details and status
@@ -29,7 +29,8 @@ import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
 UPL = os.path.join(ROOT, 'qor_upl')
-ENTRY = {'qor_data_upload', 'qor_upl_args', 'qor_register_modules', 'qor_upl_setup', 'qor_upl_header_reader'}
+ENTRY = {'qor_data_upload', 'qor_upl_args', 'qor_register_modules', 'qor_upl_setup', 'qor_upl_header_reader',
+         'qor_upl_header_checks'}
 # flat sources of the BOM modes that are engines, not drivers of a mode of their own
 FLAT_ENGINES = {'upload_bom_variants', 'upload_ic'}
 DETAILS = ('qor_upl_set_details', 'qor_upl_status_functions', 'qor_upl_object_helpers')
