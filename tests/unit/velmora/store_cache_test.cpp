@@ -960,3 +960,110 @@ TEST_F(StoreCacheTest, ValuesReadTogetherAnswerLaterReadsAsTheStoreHoldsThem) {
   }
   expect_values("renamed", "", "Design");
 }
+
+namespace {
+
+/* A saved item, not loaded, with its own id and the name given. */
+tag_t stored_item_named(const std::string &id, const std::string &name) {
+  tag_t item = NULLTAG;
+  EXPECT_EQ(POM_create_instance(class_of("Item"), &item), 0);
+  EXPECT_EQ(POM_set_attr_string(1, &item, attr_of("item_id", "Item"), id.c_str()), 0);
+  EXPECT_EQ(POM_set_attr_string(1, &item, attr_of("object_name", "Item"), name.c_str()), 0);
+  EXPECT_EQ(POM_set_attr_string(1, &item, attr_of("object_type", "Item"), "Item"), 0);
+  EXPECT_EQ(AOM_save(item), 0);
+  EXPECT_EQ(POM_unload_instances(1, &item), 0);
+  return item;
+}
+
+/* Saves one text attribute of a stored object, locked for it. */
+void save_text(tag_t object, const char *attr, const std::string &text) {
+  ASSERT_EQ(store_load(object, NULLTAG, POM_modify_lock), 0);
+  ASSERT_EQ(store_set(object, attr_of(attr, "Item"), StoreValues{text_value(text.c_str())}), 0);
+  ASSERT_EQ(store_save_objects({object}, true), 0);
+  ASSERT_EQ(store_unload(object), 0);
+}
+
+}  // namespace
+
+/* A query kept in the read cache is asked again after one change; it reads
+** the store again exactly when the change may alter what it finds: a save
+** of the attribute it compares (of an object it found or of another), a
+** value put straight to the store, a new or deleted object of its class, a
+** rollback to a mark, another session's commit. A save of only another
+** attribute of an object it found leaves it as it is. Either way it finds
+** what the store holds. */
+TEST_F(StoreCacheTest, KeptQueryIsReadAgainExactlyWhenAChangeMayAlterIt) {
+  ASSERT_EQ(login(), 0);
+  struct Objects {
+    tag_t found, other;
+  };
+  enum Expect { FOUND, BOTH, NONE };
+  const struct {
+    const char *what;
+    std::function<void(const std::string &name, Objects &objects)> change;
+    bool in_line; /* the change is made in the line that kept the query */
+    bool reads;
+    Expect finds;
+  } cases[] = {
+      {"a save of the compared attribute of the object found",
+       [](const std::string &, Objects &o) { save_text(o.found, "object_name", "renamed away"); }, true, true, NONE},
+      {"a save of the compared attribute of another object",
+       [](const std::string &name, Objects &o) { save_text(o.other, "object_name", name); }, true, true, BOTH},
+      {"a save of another attribute of the object found",
+       [](const std::string &, Objects &o) { save_text(o.found, "object_desc", "described"); }, true, false, FOUND},
+      {"a save of another attribute of another object",
+       [](const std::string &, Objects &o) { save_text(o.other, "object_desc", "described"); }, true, false, FOUND},
+      {"the compared attribute put straight to the store",
+       [](const std::string &name, Objects &o) {
+         ASSERT_EQ(store_put_committed(o.other, "object_name", StoreValues{text_value(name.c_str())}), 0);
+       },
+       true, true, BOTH},
+      {"a new object of the class",
+       [](const std::string &name, Objects &o) { o.other = stored_item_named(name + "-NEW", name); }, true, true,
+       BOTH},
+      {"the object found deleted",
+       [](const std::string &, Objects &o) {
+         ASSERT_EQ(store_load(o.found, NULLTAG, POM_modify_lock), 0);
+         ASSERT_EQ(POM_delete_instances(1, &o.found), 0);
+       },
+       true, true, NONE},
+      {"a rollback to a mark of a new object found since",
+       [](const std::string &name, Objects &) {
+         int mark = 0;
+         ASSERT_EQ(POM_place_markpoint(&mark), 0);
+         tag_t made = stored_item_named(name + "-UNDONE", name);
+         EXPECT_EQ(items_named(name.c_str()).size(), 2u) << made;
+         logical changed = FALSE;
+         ASSERT_EQ(POM_roll_to_markpoint(mark, &changed), 0);
+       },
+       true, true, FOUND},
+      {"another session's commit of the compared attribute",
+       [this](const std::string &name, Objects &o) {
+         other_session(store_path,
+                       "UPDATE vals SET text = '" + name + "' WHERE obj = " + std::to_string(o.other) +
+                           " AND attr = " + std::to_string(attr_of("object_name", "Item")));
+       },
+       false, true, BOTH},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string name = "KEPT-" + std::to_string(++n);
+    Objects objects = {stored_item_named(name, name), stored_item_named(name + "-OTHER", "other")};
+    ASSERT_EQ(VELMORA_begin_line(), 0);
+    EXPECT_EQ(items_named(name.c_str()), std::vector<tag_t>{objects.found});
+    if (c.in_line) c.change(name, objects);
+    ASSERT_EQ(VELMORA_end_line(), 0);
+    if (!c.in_line) c.change(name, objects);
+    std::vector<tag_t> expected;
+    if (c.finds != NONE) expected.push_back(objects.found);
+    if (c.finds == BOTH) expected.push_back(objects.other);
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(VELMORA_begin_line(), 0);
+    std::vector<tag_t> found;
+    int reads = reads_of([&] { found = items_named(name.c_str()); });
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(reads > 0, c.reads) << reads;
+    ASSERT_EQ(VELMORA_end_line(), 0);
+  }
+}

@@ -7,7 +7,10 @@
 ** What the cache says is always what the database would answer:
 **  - a change this session writes (save, insert, put, delete) first drops
 **    the object's entry and marks its class changed, which stales every
-**    query on that class or an ancestor;
+**    query on that class or an ancestor; a save that writes only values
+**    of an object stored before marks the attributes it writes instead,
+**    which stales the queries that compare any of them (the objects of a
+**    class, and the values a query does not compare, stay as they were);
 **  - a rollback, to a savepoint or whole, drops everything, since entries
 **    may have been read from the changes it undid;
 **  - another session's commit drops everything: SQLite's data version of
@@ -33,6 +36,8 @@ void store_cache_forget_all() {
   c.objects.clear();
   c.queries.clear();
   c.class_changed_at.clear();
+  c.class_members_changed_at.clear();
+  c.attr_changed_at.clear();
   c.class_holds_objects.clear();
   store_note_objects_gone();
 }
@@ -42,6 +47,15 @@ void store_cache_note_change(tag_t object, tag_t class_id) {
   store_note_objects_gone();
   c.objects.erase(object);
   c.class_changed_at[class_id] = ++c.changes;
+  c.class_members_changed_at[class_id] = c.changes;
+}
+
+void store_cache_note_values_change(tag_t object, tag_t class_id, const std::vector<tag_t> &attrs) {
+  StoreReadCache &c = cache();
+  store_note_objects_gone();
+  c.objects.erase(object);
+  c.class_changed_at[class_id] = ++c.changes;
+  for (tag_t attr : attrs) c.attr_changed_at[attr] = c.changes;
 }
 
 void store_cache_transaction_began() { cache().checked_in_transaction = false; }
@@ -204,23 +218,34 @@ bool store_cache_classes_empty(const std::vector<tag_t> &classes) {
 
 void store_cache_note_stored(tag_t class_id) { cache().class_holds_objects[class_id] = true; }
 
+/* True when a change counted in the map for one of the keys came after
+** the count `at`. */
+static bool changed_after(const std::unordered_map<tag_t, uint64_t> &changed_at, const std::vector<tag_t> &keys,
+                          uint64_t at) {
+  for (tag_t key : keys) {
+    auto changed = changed_at.find(key);
+    if (changed != changed_at.end() && changed->second > at) return true;
+  }
+  return false;
+}
+
 bool store_cache_query(std::string_view key, tag_t class_id, std::vector<tag_t> *found) {
   if (!cache_usable(false)) return false;
   StoreReadCache &c = cache();
   auto entry = c.queries.find(key);
   if (entry == c.queries.end() || entry->second.class_id != class_id) return false;
-  for (tag_t cls : store_class_and_descendants(class_id)) {
-    auto changed = c.class_changed_at.find(cls);
-    if (changed != c.class_changed_at.end() && changed->second > entry->second.filled_at) {
-      c.queries.erase(entry);
-      return false;
-    }
+  const StoreReadCache::Query &query = entry->second;
+  if (changed_after(c.class_members_changed_at, store_class_and_descendants(class_id), query.filled_at) ||
+      changed_after(c.attr_changed_at, query.attrs, query.filled_at)) {
+    c.queries.erase(entry);
+    return false;
   }
-  *found = entry->second.found;
+  *found = query.found;
   return true;
 }
 
-void store_cache_keep_query(std::string_view key, tag_t class_id, const std::vector<tag_t> &found) {
+void store_cache_keep_query(std::string_view key, tag_t class_id, const std::vector<StoreCondition> &conditions,
+                            const std::vector<tag_t> &found) {
   if (!cache_usable(true)) return;
   StoreReadCache &c = cache();
   auto entry = c.queries.find(key);
@@ -231,5 +256,8 @@ void store_cache_keep_query(std::string_view key, tag_t class_id, const std::vec
   StoreReadCache::Query &query = entry->second;
   query.class_id = class_id;
   query.filled_at = c.changes;
+  query.attrs.clear();
+  for (const StoreCondition &condition : conditions)
+    if (condition.kind != StoreCondition::IN_IDS) query.attrs.push_back(condition.attr);
   query.found = found;
 }

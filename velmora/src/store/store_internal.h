@@ -226,6 +226,7 @@ struct StoreReadCache {
   struct Query {
     tag_t class_id = NULLTAG;
     uint64_t filled_at = 0; /* change count when the result was read */
+    std::vector<tag_t> attrs; /* the attributes its conditions compare */
     std::vector<tag_t> found;
   };
   std::unordered_map<tag_t, Object> objects;
@@ -243,6 +244,14 @@ struct StoreReadCache {
   uint64_t generation = 1;
   uint64_t forgotten_at = 0; /* the change count when everything was dropped */
   std::unordered_map<tag_t, uint64_t> class_changed_at;
+  /* The count of the last change of each class that may have changed which
+  ** objects a query on it finds whatever it compares (an object stored,
+  ** deleted or written some other way than by a save of its values), and
+  ** of the last save that wrote each attribute of an object it had stored
+  ** before: a query stands while neither moved past its filling for its
+  ** classes and the attributes it compares. */
+  std::unordered_map<tag_t, uint64_t> class_members_changed_at;
+  std::unordered_map<tag_t, uint64_t> attr_changed_at;
   /* Whether the store holds objects of a class (that class alone), as a
   ** probe found or a stored object showed since everything was dropped: a
   ** query on classes that hold none is answered without reading. Only a
@@ -513,6 +522,11 @@ void store_cache_forget_all();
 /* The object is about to be written, inserted or deleted: drops what the
 ** cache holds of it and of queries on its class. */
 void store_cache_note_change(tag_t object, tag_t class_id);
+/* The values of the attributes of an object that was stored before are
+** about to be written by a save, and nothing else of it: drops what the
+** cache holds of the object and of queries that compare any of the
+** attributes; other queries on its class stand. */
+void store_cache_note_values_change(tag_t object, tag_t class_id, const std::vector<tag_t> &attrs);
 /* A loaded copy changed, or one was made or dropped: moves the view
 ** version (store_view_version). */
 void store_cache_note_copy_change();
@@ -552,7 +566,9 @@ void store_cache_keep_text(tag_t object, tag_t attr_id, std::string_view text);
 /* The result of a query on the class (and its descendants) by its key (SQL
 ** and bound values) as read before; false when not known. */
 bool store_cache_query(std::string_view key, tag_t class_id, std::vector<tag_t> *found);
-void store_cache_keep_query(std::string_view key, tag_t class_id, const std::vector<tag_t> &found);
+/* Keeps the result of a query, asked with the conditions, under its key. */
+void store_cache_keep_query(std::string_view key, tag_t class_id, const std::vector<StoreCondition> &conditions,
+                            const std::vector<tag_t> &found);
 /* Keeps in the read cache, after a save of the objects `saved` of which
 ** those in `made` were new, which of them refer to each new one through a
 ** single reference attribute: no other stored object can (store_query.cpp). */

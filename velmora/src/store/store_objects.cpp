@@ -1001,7 +1001,15 @@ static StoreStamps stamps_of(const LoadedObject &copy, int64_t now) {
 ** has committed. */
 static int write_object(tag_t object, const LoadedObject &copy, bool discard, bool in_step, StoreObjectSave &save,
                         StoreWrite *write) {
-  store_cache_note_change(object, copy.class_id);
+  if (copy.is_new) {
+    store_cache_note_change(object, copy.class_id);
+  } else {
+    /* a stored object keeps its row: only the values written change */
+    static std::vector<tag_t> written;
+    written.clear();
+    for (const StoreAttrWrite &attr_write : writes_of(save, copy, in_step)) written.push_back(attr_write.attr->id);
+    store_cache_note_values_change(object, copy.class_id, written);
+  }
   if (copy.is_new) write->objects.push_back({object, copy.class_id, {}});
   /* A saved new object stays loaded and locked by this session; inside a
   ** line its lock row waits for the line's end (unwritten_locks). */

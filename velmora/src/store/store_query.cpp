@@ -145,7 +145,7 @@ static QueryScratch g_scratch;
 
 /* What a query asks, as the key of its result in the read cache, into
 ** *key: the same question answers as before while no object of the
-** classes changed. */
+** classes was stored or deleted and no attribute it compares was written. */
 static void query_key(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard,
                       char one_wildcard, std::string *out) {
   std::string &key = *out;
@@ -479,9 +479,9 @@ static int run_exact_text_lookup(tag_t class_id, const std::vector<tag_t> &class
     if (texts[i] == wanted) found->push_back(any_case[i]);
   if (found->empty()) {
     query_key(class_id, nocase, 0, 0, &g_scratch.other_key);
-    store_cache_keep_query(g_scratch.other_key, class_id, any_case);
+    store_cache_keep_query(g_scratch.other_key, class_id, nocase, any_case);
   }
-  store_cache_keep_query(key, class_id, *found);
+  store_cache_keep_query(key, class_id, conditions, *found);
   if (any_case.size() <= STORE_QUERY_CLASSES_KEPT)
     for (size_t i = 0; i < any_case.size(); i++) {
       store_cache_keep_class(any_case[i], classes_found[i]);
@@ -516,7 +516,7 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
   classes_found.clear();
   int status = read_query(class_id, classes, conditions, any_wildcard, one_wildcard, found, &classes_found, false);
   if (status != 0) return status;
-  store_cache_keep_query(key, class_id, *found);
+  store_cache_keep_query(key, class_id, conditions, *found);
   /* the classes of a few objects found, which the caller is about to ask
   ** for, need not be read again */
   if (found->size() <= STORE_QUERY_CLASSES_KEPT) {
@@ -564,7 +564,7 @@ void store_query_keep_new_referrers(const std::vector<tag_t> &saved, const std::
     std::sort(found.begin(), found.end()); /* as the query hands them out */
     std::string key;
     query_key(attr.class_id, {condition}, 0, 0, &key);
-    store_cache_keep_query(key, attr.class_id, found);
+    store_cache_keep_query(key, attr.class_id, {condition}, found);
   }
 }
 
