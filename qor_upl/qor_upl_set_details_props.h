@@ -105,6 +105,21 @@ int QOR_UPL_differing_general_properties(const char *pszObjTypeCode, tag_t tObje
 int QOR_UPL_differing_kind_properties(const char *pszObjTypeCode, const char *pszKindClass,
                                       tag_t tObject, int *paiPositions, int iMax);
 
+/* The same three on an object whose details a caller that asks several of
+** them reads once (QOR_UPL_read_properties_object; nothing is read when the
+** header has no colon column), as long as nothing it does in between
+** changes them: the count, the differing columns, the writes. */
+struct QOR_UPL_object_data_s;
+void QOR_UPL_read_properties_object(tag_t tObject, struct QOR_UPL_object_data_s *podData);
+int QOR_UPL_count_read_properties(const char *pszObjTypeCode,
+                                  const struct QOR_UPL_object_data_s *podData);
+int QOR_UPL_differing_read_properties(const char *pszObjTypeCode,
+                                      const struct QOR_UPL_object_data_s *podData,
+                                      int *paiPositions, int iMax);
+int QOR_UPL_process_read_properties(const char *pszObjTypeCode,
+                                    const struct QOR_UPL_object_data_s *podData, tag_t tParent,
+                                    int iLockAndSave);
+
 /* Notes that an object of the current data line took the colon column at
 ** the position (it belongs to the object); the general properties note
 ** every column they match, a mode notes those it writes itself. */

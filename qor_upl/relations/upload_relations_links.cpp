@@ -549,7 +549,11 @@ int QOR_REL_set_relation_attrs(tag_t tRelation, tag_t tPrimaryObject, tag_t tSec
   char szTypeName[VXTYPE_name_size_c + 1] = "";
   if (tType != NULLTAG) QOR_CALL(VXTYPE_ask_name(tType, szTypeName));
   if (tRelation == NULLTAG) tRelation = relation_between(tPrimaryObject, tSecondaryObject, tType);
-  if (QOR_UPL_count_general_properties(szTypeName, tRelation) == 0) {
+  /* the relation's details are read once for the count, the check and
+  ** the writes */
+  QOR_UPL_object_data_t odRelation;
+  QOR_UPL_read_properties_object(tRelation, &odRelation);
+  if (QOR_UPL_count_read_properties(szTypeName, &odRelation) == 0) {
     QOR_TRACE_LEAVE("QOR_REL_set_relation_attrs( No relation fields )");
     return 0;
   }
@@ -561,11 +565,11 @@ int QOR_REL_set_relation_attrs(tag_t tRelation, tag_t tPrimaryObject, tag_t tSec
   /* cells left empty, or values the relation holds, write nothing: the
   ** relation is not updated, and its row says only that it is there */
   int iDiffering = 0;
-  if (QOR_UPL_differing_general_properties(szTypeName, tRelation, &iDiffering, 1) == 0) {
+  if (QOR_UPL_differing_read_properties(szTypeName, &odRelation, &iDiffering, 1) == 0) {
     QOR_TRACE_LEAVE("QOR_REL_set_relation_attrs( Values held )");
     return 0;
   }
-  int iResult = QOR_UPL_process_general_properties(szTypeName, tRelation, NULLTAG, 1);
+  int iResult = QOR_UPL_process_read_properties(szTypeName, &odRelation, NULLTAG, 1);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS,
                        iResult == 0 ? "RELATION UPDATED" : "RELATION UPDATE FAILED",
                        QOR_UPL_STORE_LIST);

@@ -179,13 +179,23 @@ static void note_column_taken_by_made_object(int iPosition) {
   if (pfp == nullptr || pfp->iKeyField == 0) QOR_UPL_note_colon_column_taken(iPosition);
 }
 
+/* The object's details that its colon columns are matched against. */
+static void read_object_details(tag_t tObject, QOR_UPL_object_data_t *podData) {
+  std::memset(podData, 0, sizeof *podData);
+  podData->tObject = tObject;
+  QOR_UPL_get_object_data(podData, 0);
+}
+
 int QOR_UPL_process_general_properties(const char *pszObjTypeCode, tag_t tObject, tag_t tParent,
                                        int iLockAndSave) {
   return QOR_UPL_process_kind_properties(pszObjTypeCode, nullptr, tObject, tParent, iLockAndSave);
 }
 
-int QOR_UPL_process_kind_properties(const char *pszObjTypeCode, const char *pszKindClass,
-                                    tag_t tObject, tag_t tParent, int iLockAndSave) {
+/* QOR_UPL_process_kind_properties on the object's details when the caller
+** read them (podRead; null: read here). */
+static int process_properties(const char *pszObjTypeCode, const char *pszKindClass, tag_t tObject,
+                              const QOR_UPL_object_data_t *podRead, tag_t tParent,
+                              int iLockAndSave) {
   QOR_TRACE_ENTER("QOR_UPL_process_general_properties");
   if (gplColonFieldsList.count == 0) {
     QOR_TRACE_LEAVE("QOR_UPL_process_general_properties(No colon fields)!");
@@ -195,9 +205,8 @@ int QOR_UPL_process_kind_properties(const char *pszObjTypeCode, const char *pszK
             pszObjTypeCode != nullptr ? pszObjTypeCode : "");
   QOR_TRACE("There are [%d] property fields defined.\n", gplColonFieldsList.count);
   QOR_UPL_object_data_t odData;
-  std::memset(&odData, 0, sizeof odData);
-  odData.tObject = tObject;
-  QOR_UPL_get_object_data(&odData, 0);
+  if (podRead != nullptr) odData = *podRead;
+  else read_object_details(tObject, &odData);
   QOR_TRACE("Object class = [%s]\n", odData.szClassName);
   QOR_TRACE("Object type  = [%s]\n", odData.szType);
 
@@ -244,16 +253,26 @@ int QOR_UPL_process_kind_properties(const char *pszObjTypeCode, const char *pszK
   return iFailures;
 }
 
+int QOR_UPL_process_kind_properties(const char *pszObjTypeCode, const char *pszKindClass,
+                                    tag_t tObject, tag_t tParent, int iLockAndSave) {
+  return process_properties(pszObjTypeCode, pszKindClass, tObject, nullptr, tParent, iLockAndSave);
+}
+
+int QOR_UPL_process_read_properties(const char *pszObjTypeCode, const QOR_UPL_object_data_t *podData,
+                                    tag_t tParent, int iLockAndSave) {
+  return process_properties(pszObjTypeCode, nullptr, podData->tObject, podData, tParent,
+                            iLockAndSave);
+}
+
 /* The colon columns that belong to the object, their positions recorded
 ** in paiPositions when given (at most iMax); with bDifferingOnly only
 ** those whose value, modifiers applied, it does not hold. */
-static int belonging_columns(const char *pszObjTypeCode, const char *pszKindClass, tag_t tObject,
-                             int *paiPositions, int iMax, bool bDifferingOnly) {
+static int belonging_columns_of(const char *pszObjTypeCode, const char *pszKindClass,
+                                const QOR_UPL_object_data_t *podData, int *paiPositions, int iMax,
+                                bool bDifferingOnly) {
   if (gplColonFieldsList.count == 0) return 0;
-  QOR_UPL_object_data_t odData;
-  std::memset(&odData, 0, sizeof odData);
-  odData.tObject = tObject;
-  QOR_UPL_get_object_data(&odData, 0);
+  const QOR_UPL_object_data_t &odData = *podData;
+  const tag_t tObject = odData.tObject;
   int iCount = 0;
   for (int i = 0; i < gplColonFieldsList.count; i++) {
     const QOR_UPL_colon_field_t *pcfField =
@@ -271,6 +290,35 @@ static int belonging_columns(const char *pszObjTypeCode, const char *pszKindClas
     iCount++;
   }
   return iCount;
+}
+
+/* The same, the object's details read first. */
+static int belonging_columns(const char *pszObjTypeCode, const char *pszKindClass, tag_t tObject,
+                             int *paiPositions, int iMax, bool bDifferingOnly) {
+  if (gplColonFieldsList.count == 0) return 0;
+  QOR_UPL_object_data_t odData;
+  read_object_details(tObject, &odData);
+  return belonging_columns_of(pszObjTypeCode, pszKindClass, &odData, paiPositions, iMax,
+                              bDifferingOnly);
+}
+
+void QOR_UPL_read_properties_object(tag_t tObject, QOR_UPL_object_data_t *podData) {
+  if (gplColonFieldsList.count == 0) {
+    std::memset(podData, 0, sizeof *podData);
+    podData->tObject = tObject;
+    return;
+  }
+  read_object_details(tObject, podData);
+}
+
+int QOR_UPL_count_read_properties(const char *pszObjTypeCode, const QOR_UPL_object_data_t *podData) {
+  return belonging_columns_of(pszObjTypeCode, nullptr, podData, nullptr, 0, false);
+}
+
+int QOR_UPL_differing_read_properties(const char *pszObjTypeCode,
+                                      const QOR_UPL_object_data_t *podData, int *paiPositions,
+                                      int iMax) {
+  return belonging_columns_of(pszObjTypeCode, nullptr, podData, paiPositions, iMax, true);
 }
 
 int QOR_UPL_count_general_properties(const char *pszObjTypeCode, tag_t tObject) {
