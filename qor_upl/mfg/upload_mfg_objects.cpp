@@ -14,7 +14,9 @@
 ** details then failed is deleted again with what was made with it, so that
 ** the line fed back makes it whole instead of finding it without them; so
 ** is one made on a line that fails later (the driver asks at its end; the
-** made ones are noted in the line state).
+** made ones are noted in the line state). A delete the store refuses while
+** the line's mark is open leaves the object to that mark, its row written
+** once the mark ended.
 **
 ** State (process-wide, for the whole run): the remembered object of each
 ** kind, with the type, name and description cells of the line that
@@ -68,9 +70,10 @@ typedef int (*mfg_create_fn_t)(const char *, const char *, const char *, const c
                                tag_t *);
 typedef int (*mfg_create_rev_fn_t)(const char *, const char *, tag_t *);
 
-/* The summary counters of an item or of its revisions. */
+/* The summary counters of an item or of its revisions; those of a new
+** one together, as a removal left to the line's mark keeps them. */
 typedef struct mfg_counters_s {
-  int *piCreated, *piCreatedFailed, *piCreatedErrors;
+  QOR_UPL_made_counts_t made;
   int *piUpdated, *piUpdatedFailed, *piNotFound;
 } mfg_counters_t;
 
@@ -393,8 +396,9 @@ void QOR_UPL_mfg_settle_left_removals(void) {
     for (int i = 0; i < 3; i++)
       QOR_UPL_store_column(aiColumns[i], left.asColumns[i].c_str(), QOR_UPL_STORE_REPLACE);
     if (QOR_UPL_object_gone(left.atObjects[0])) {
+      /* an object without a word goes with the first unnamed */
       for (int i = 0; i < 3; i++)
-        if (i == 0 || QOR_UPL_object_gone(left.atObjects[i]))
+        if (left.apszWords[i] != nullptr && (i == 0 || QOR_UPL_object_gone(left.atObjects[i])))
           QOR_UPL_store_column(QOR_UPL_COL_STATUS, left.apszWords[i], QOR_UPL_STORE_LIST);
     } else if (left.pfnRemoveKept != nullptr) {
       left.pfnRemoveKept(left.atObjects);
@@ -490,7 +494,7 @@ static int take_type_and_name(const mfg_kind_t *pKind, QOR_UPL_mfg_data_t *ppdMf
     if (tType == NULLTAG) {
       store_status("BAD/UNKNOWN TYPE", QOR_UPL_STORE_LIST);
       QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszLineType, QOR_UPL_STORE_REPLACE);
-      (*pKind->items.piCreatedFailed)++;
+      (*pKind->items.made.piCreatedFailed)++;
       std::snprintf(gszErrorText, sizeof gszErrorText,
                     "'%.200s' is no type of %s: %s '%.200s' not done!", pszLineType,
                     pKind->pszClass, pKind->pszSearch, ppdMfg->*pKind->pId);
@@ -557,18 +561,63 @@ static int update_locked(tag_t tObject, QOR_UPL_mfg_data_t *ppdMfg, int *piDetai
   return 0;
 }
 
+/* The kind (its place in skKinds) of a new item or revision; -1 for none.
+** *pbItem tells which. */
+static int kind_of_made(tag_t tObject, bool *pbItem) {
+  for (int iKind = 0; iKind < MFG_KIND_COUNT; iKind++) {
+    const std::string sClass = skKinds[iKind]->pszClass;
+    for (bool bItem : {true, false}) {
+      if (QOR_UPL_is_descended_from(tObject, (bItem ? sClass : sClass + "Revision").c_str())) {
+        *pbItem = bItem;
+        return iKind;
+      }
+    }
+  }
+  return -1;
+}
+
+/* The root activity of a new operation revision goes with it: the
+** revision's delete leaves it. Its failure is an error of the line. */
+static void remove_root_activity(tag_t tRoot) {
+  if (tRoot == NULLTAG) return;
+  int iStatus = QOR_CALL(AOM_delete(tRoot));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "The root activity of the new revision could not be removed!",
+                             __FILE__, __LINE__);
+}
+
+/* A new item or revision left to the line's mark that the mark kept,
+** with the root activity of an operation revision: removed now by its own
+** delete, in its row ("REMOVE Failed" and the error when refused again). */
+static void remove_kept_object(const tag_t *ptObjects) {
+  bool bItem = false;
+  const int iKind = kind_of_made(ptObjects[0], &bItem);
+  bool bGone = false;
+  if (iKind >= 0) {
+    const mfg_kind_t *pKind = skKinds[iKind];
+    char szFailed[QOR_UPL_ERROR_TEXT_SIZE];
+    std::snprintf(szFailed, sizeof szFailed, "The new %s%s '%.128s' could not be removed!",
+                  pKind->pszSearch, bItem ? "" : " revision", gpszOutputColumns[QOR_UPL_COL_NAME]);
+    bGone = QOR_UPL_remove_new_item(ptObjects[0], szFailed,
+                                    bItem ? &pKind->items.made : &pKind->revs.made, 0) == 0;
+  }
+  if (bGone) remove_root_activity(ptObjects[1]);
+  store_status(bGone ? "OBJECT REMOVED" : "REMOVE Failed", QOR_UPL_STORE_LIST);
+}
+
 /* The new item (bItem) or new revision of the line, whose details or
 ** line failed, deleted again with its revisions, master forms and
 ** relations and, for an operation, the root activity of its revision:
 ** "OBJECT REMOVED", counted as a failed creation (iErrors: the errors it
 ** was counted with as made); or "REMOVE Failed" with the error when it
-** stays. Either way the remembered object is bad. True when it is gone. */
+** stays. A delete refused while the line's mark is open leaves it to the
+** mark with the root activity: no word, no error, its row "OBJECT
+** REMOVED" written once the mark ended (*pbLeft set, when asked). Either
+** way the remembered object is bad. True when it is gone or left. */
 static bool remove_new(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_data_t *ppdMfg,
-                       bool bItem, int iErrors) {
+                       bool bItem, int iErrors, bool *pbLeft = nullptr) {
+  static const char *const apszWords[3] = {"OBJECT REMOVED", nullptr, nullptr};
   tag_t *ptItem = &(ppdMfg->*pKind->pItem), *ptRev = &(ppdMfg->*pKind->pRev);
-  const mfg_counters_t &counters = bItem ? pKind->items : pKind->revs;
-  const QOR_UPL_made_counts_t made = {counters.piCreated, counters.piCreatedFailed,
-                                      counters.piCreatedErrors};
   tag_t tRoot = NULLTAG;
   if (*ptRev != NULLTAG && QOR_UPL_is_descended_from(*ptRev, "MEOPRevision") &&
       QOR_CALL(AOM_ask_value_tag(*ptRev, "root_activity", &tRoot)) != 0)
@@ -577,18 +626,19 @@ static bool remove_new(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_d
   std::snprintf(szFailed, sizeof szFailed, "The new %s%s '%.128s' could not be removed!",
                 pKind->pszSearch, bItem ? "" : " revision", ppdMfg->*pKind->pId);
   pLast->iBad = 1;
-  if (QOR_UPL_remove_new_item(bItem ? *ptItem : *ptRev, szFailed, &made, iErrors) != 0) {
+  const tag_t atMade[3] = {bItem ? *ptItem : *ptRev, tRoot, NULLTAG};
+  bool bLeft = false;
+  if (QOR_UPL_mfg_remove_or_leave(atMade, apszWords, remove_kept_object, true, szFailed,
+                                  bItem ? &pKind->items.made : &pKind->revs.made, iErrors,
+                                  &bLeft) != 0) {
     store_status("REMOVE Failed", QOR_UPL_STORE_LIST);
     return false;
   }
-  if (tRoot != NULLTAG) {
-    int iStatus = QOR_CALL(AOM_delete(tRoot));
-    if (iStatus != 0)
-      QOR_UPL_store_itk_errors(iStatus,
-                               "The root activity of the new revision could not be removed!",
-                               __FILE__, __LINE__);
+  if (!bLeft) {
+    remove_root_activity(tRoot);
+    store_status("OBJECT REMOVED", QOR_UPL_STORE_LIST);
   }
-  store_status("OBJECT REMOVED", QOR_UPL_STORE_LIST);
+  if (pbLeft != nullptr) *pbLeft = bLeft;
   if (bItem) *ptItem = pLast->tItem = NULLTAG;
   *ptRev = pLast->tRev = NULLTAG;
   return true;
@@ -697,19 +747,19 @@ static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
         pKind->create_rev(ppdMfg->*pKind->pId, ppdMfg->*pKind->pRevId, ptRev));
     if (iStatus != 0) {
       store_status("REV CREATE FAILED", pKind->iRevCreateFailedKind);
-      (*pKind->revs.piCreatedFailed)++;
+      (*pKind->revs.made.piCreatedFailed)++;
       QOR_UPL_store_itk_errors(iStatus, pKind->pszCreateRev, __FILE__, __LINE__);
       pLast->iBad = 1;
       return write_row(iStatus); /* the row shows what the line did not get */
     }
     store_status("CREATED", QOR_UPL_STORE_REPLACE);
-    (*pKind->revs.piCreated)++;
+    (*pKind->revs.made.piCreated)++;
     pLast->tRev = *ptRev;
     int iDetails = 0;
     iStatus = update_locked(*ptRev, ppdMfg, &iDetails);
     if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, pKind->pszLockRev, __FILE__, __LINE__);
     if (iStatus != 0 || iDetails > 0) {
-      (*pKind->revs.piCreatedErrors)++;
+      (*pKind->revs.made.piCreatedErrors)++;
       remove_new(pKind, pLast, ppdMfg, false, 1);
       return write_row(iStatus != 0 ? iStatus : -3);
     }
@@ -763,14 +813,14 @@ static int item_missing(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_
   }
   if (iStatus != 0) {
     store_status("CREATE FAILED", QOR_UPL_STORE_LIST);
-    (*pKind->items.piCreatedFailed)++;
+    (*pKind->items.made.piCreatedFailed)++;
     QOR_UPL_store_itk_errors(iStatus, pszFailure, __FILE__, __LINE__);
     *ptItem = NULLTAG; /* a failed save discards the new objects */
     pLast->iBad = 1;
     return write_row(iStatus); /* the row shows what the line did not get */
   }
   store_status(pKind->pszItemCreated, QOR_UPL_STORE_LIST);
-  (*pKind->items.piCreated)++;
+  (*pKind->items.made.piCreated)++;
   if (pKind->iFileNewItem) QOR_UPL_mfg_file_new_object(*ptItem);
 
   qor_copy_text(pLast->szId, sizeof pLast->szId, pszId);
@@ -788,7 +838,7 @@ static int item_missing(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_
   }
   if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, pszLockFailed, __FILE__, __LINE__);
   if (iStatus != 0 || iItemDetails > 0 || iRevDetails > 0) {
-    (*pKind->items.piCreatedErrors)++;
+    (*pKind->items.made.piCreatedErrors)++;
     remove_new(pKind, pLast, ppdMfg, true, 1);
     return write_row(iStatus != 0 ? iStatus : -3);
   }
@@ -931,14 +981,16 @@ static void remove_made(const QOR_UPL_mfg_made_t *pMade, QOR_UPL_mfg_data_t *ppd
   std::snprintf(gszErrorText, sizeof gszErrorText, "%.128s / %.128s", ppdMfg->*pKind->pId,
                 ppdMfg->*pKind->pRevId);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, gszErrorText, QOR_UPL_STORE_REPLACE);
-  if (remove_new(pKind, pLast, ppdMfg, bItem, 0)) {
+  const int iIndent = gpolOutputLine->iIndent;
+  gpolOutputLine->iIndent = pMade->iIndent; /* also of a row left to the line's mark */
+  bool bLeft = false;
+  if (remove_new(pKind, pLast, ppdMfg, bItem, 0, &bLeft)) {
     take_back_bom_under(tRev, bItem);
     pLast->szId[0] = pLast->szRevId[0] = '\0';
     pLast->iBad = 0;
   }
-  const int iIndent = gpolOutputLine->iIndent;
-  gpolOutputLine->iIndent = pMade->iIndent;
-  QOR_UPL_write_line();
+  if (bLeft) QOR_UPL_clear_line(); /* its row follows once the line's mark ended */
+  else QOR_UPL_write_line();
   gpolOutputLine->iIndent = iIndent;
 }
 

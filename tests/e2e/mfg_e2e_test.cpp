@@ -34,7 +34,9 @@ std::vector<std::string> indented_rows(const std::string &out) { return result_r
 
 class MfgUpload : public UploadRun {
  protected:
-  int run_mfg(const std::string &file) { return run("-i=" + file + " -m=MFG -bf=parent_child"); }
+  int run_mfg(const std::string &file, const std::string &environment = "") {
+    return run("-i=" + file + " -m=MFG -bf=parent_child", environment);
+  }
   /* The revision of the item id and revision id in the store; NULLTAG when
   ** there is none. */
   static tag_t find_rev(const char *id, const char *rev_id) {
@@ -76,6 +78,19 @@ class MfgUpload : public UploadRun {
     ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
     write("bom.txt", "!~ItemID~RevID~ChildID~ChildRev\nFRAME-1~A~WHEEL~A\n");
     ASSERT_EQ(run("-i=bom.txt -m=BOM -bf=parent_child"), 0) << out << err;
+  }
+  /* Runs data.txt with every delete refused by the store: the rows that
+  ** tell of a removal (indented, one dot per blank), none of them REMOVE
+  ** Failed, and no error of a refused delete in the log. */
+  std::vector<std::string> run_deletes_refused() {
+    EXPECT_EQ(run_mfg("data.txt", "VELMORA_FAIL_CALL=POM_delete_instances,AOM_delete"), 0)
+        << out << err;
+    EXPECT_FALSE(contains(read("data.log"), "could not be removed")) << read("data.log");
+    EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
+    std::vector<std::string> removals;
+    for (const std::string &row : result_rows(out, true))
+      if (contains(row, "REMOVED")) removals.push_back(row);
+    return removals;
   }
   /* Runs first.txt (the header and first lines, when there are any: they
   ** must pass), then data.txt (the header and data lines). */
@@ -1186,6 +1201,64 @@ TEST_F(MfgUpload, RowsOfWhatAFailedLineMadeStandAtTheirObjectsLevel) {
     for (const char *id : {"PR-1", "OP-1"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
     EXPECT_TRUE(objects_named("Cut", "").empty());
     EXPECT_TRUE(objects_named("Sheet 2", "").empty());
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A failed line's new process, operation or revision whose delete the
+** store refuses while the mark of the line's work is open (the line names
+** an activity) goes back with that mark: one row OBJECT REMOVED at its
+** level once the mark ended, with no REMOVE Failed and no error of the
+** delete; it counts as not made, and the store holds nothing of the line
+** (no item, revision or root activity), which is repeated. Whether a later
+** step failed the line or the new object's own details did. */
+TEST_F(MfgUpload, NewObjectsTheStoreKeepsGoWithTheFailedLinesMark) {
+  const std::string desc(241, 'd');
+  const struct Case {
+    std::string head, first, failing;
+    std::vector<std::string> removals;
+    const char *count;
+    std::vector<const char *> gone;
+  } cases[] = {
+      {"!~OpID~OpRevID~ActName~FormName~FormType~DsetName~DsetType\n", "",
+       "OP-1~A~Drill~F-1~NoSuchForm~Plan~TextDoc\n",
+       {"..MEActivity Drill ACTIVITY REMOVED, DATASET REMOVED -", "MEOP OP-1 / A OBJECT REMOVED -"},
+       "MEOPs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       {"OP-1", "OP-1/A", "Drill", "F-1", "Plan"}},
+      {"!~ProcID~ProcRevID~OpID~OpRevID~ActName~FormName~FormType\n", "",
+       "PR-1~A~OP-1~A~Drill~F-1~NoSuchForm\n",
+       {"..MEActivity Drill ACTIVITY REMOVED -", "MEProcess PR-1 / A OBJECT REMOVED -",
+        "..MEOP OP-1 / A OBJECT REMOVED -"},
+       "Processes CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       {"PR-1", "PR-1/A", "OP-1", "OP-1/A", "Drill"}},
+      /* the details of the new operation fail: its row shows what was made,
+      ** the removal's follows */
+      {"!~OpID~OpRevID~MEOPREV:object_desc~ActName\n", "", "OP-1~A~" + desc + "~Drill\n",
+       {"MEOP OP-1 / A OBJECT REMOVED -"},
+       "MEOPs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       {"OP-1", "OP-1/A", "Drill"}},
+      {"!~OpID~OpRevID~MEOPREV:object_desc~ActName\n", "OP-1~A~~\n",
+       "OP-1~B~" + desc + "~Drill\n",
+       {"MEOP OP-1 / B OBJECT REMOVED -"},
+       "MEOP Revs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       {"OP-1/B", "Drill"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.failing);
+    fresh_store();
+    write("data.txt", c.head + c.first + c.failing);
+    EXPECT_EQ(run_deletes_refused(), c.removals) << out;
+    EXPECT_EQ(read("data.rep"), c.head + c.failing) << out;
+    const std::string label(c.count, std::string(c.count).find(" CREATED"));
+    EXPECT_EQ(summary_row(out, label, "CREATED"), c.count) << out;
+    read_store();
+    for (const char *name : c.gone) EXPECT_TRUE(objects_named(name, "").empty()) << name;
+    if (!c.first.empty()) {
+      EXPECT_NE(find_rev("OP-1", "A"), NULLTAG);
+      EXPECT_EQ(find_rev("OP-1", "B"), NULLTAG);
+    } else {
+      EXPECT_EQ(item_of_id("OP-1"), NULLTAG);
+    }
     ITK_exit_module(TRUE);
   }
 }
