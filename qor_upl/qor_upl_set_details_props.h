@@ -23,6 +23,7 @@
 #ifndef QOR_UPL_SET_DETAILS_PROPS_H
 #define QOR_UPL_SET_DETAILS_PROPS_H
 
+#include <string>
 #include <vector>
 
 #include "velmora/types.h"
@@ -62,6 +63,17 @@ bool QOR_UPL_property_holds_cell(tag_t tObject, tag_t tParent, const char *pszPr
 ** gives. */
 bool QOR_UPL_key_property_holds_cell(tag_t tObject, const char *pszProp,
                                      const char *pszObjTypeCode, int iColumn);
+
+/* The text the cell pszCell of the column gives a single string property
+** (pszProp) of an object that a creation call makes with the text, where
+** no setter call follows: the value made as the setter makes it for a
+** write (a value file, UPPER or LOWER, a date; "NULL" as a blank; a KEY
+** column too), the cell itself left as it is. 0 with the text; the
+** setter's failure, recorded for the line, for a value that cannot be
+** made or that is no single text (a list, a copy of a parent's value,
+** participants). */
+int QOR_UPL_creation_text_of_cell(int iColumn, const char *pszCell, const char *pszProp,
+                                  std::string *psText);
 
 /* The class an object of the caller's code is of, or is below: an item
 ** ("I") is an "Item", a revision ("R") an "ItemRevision", a dataset

@@ -175,16 +175,28 @@ int QOR_UPL_CC_remove_made_earlier(tag_t tCC, const tag_t *ptWith,
   return iStatus;
 }
 
+int QOR_UPL_CC_create_context(int (*pfnCreate)(const char *, const char *, const char *, tag_t *),
+                              const char *pszType, const char *pszName, int iDescColumn,
+                              const char *pszDesc, const char *pszFailure, tag_t *ptContext) {
+  /* the description is given at creation, as the setter would write it */
+  std::string sDesc;
+  int iStatus = QOR_UPL_creation_text_of_cell(iDescColumn, pszDesc, "object_desc", &sDesc);
+  if (iStatus != 0) return iStatus;
+  iStatus = QOR_CALL(pfnCreate(pszType, pszName, sDesc.c_str(), ptContext));
+  if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, pszFailure, __FILE__, __LINE__);
+  return iStatus;
+}
+
 /* A new collaboration context in tCC (NULLTAG when the creation failed),
 ** filed in the line's folder and given its details; one whose details
 ** failed is not kept (the line fed back makes it whole instead of finding
 ** it without them): the count of its failed details. */
 static int create_cc(QOR_UPL_CC_cc_data_t *pccData) {
-  const char *pszDesc = pccData->pszCCDesc != nullptr ? pccData->pszCCDesc : "";
-  int iStatus = QOR_CALL(COLLABCTX_create_ccobject(pccData->pszCCType, pccData->pszCCName, pszDesc, &pccData->tCC));
+  int iStatus = QOR_UPL_CC_create_context(COLLABCTX_create_ccobject, pccData->pszCCType,
+                                          pccData->pszCCName, mfg_pos.CCDesc, pccData->pszCCDesc,
+                                          "Create CC failed!", &pccData->tCC);
   if (iStatus != 0) {
     pccData->tCC = NULLTAG;
-    QOR_UPL_store_itk_errors(iStatus, "Create CC failed!", __FILE__, __LINE__);
     QOR_UPL_CC_status("CC CREATE FAILED");
     giCCCreatedFailed++;
     return iStatus;

@@ -23,6 +23,14 @@
 
 /* ---- collaboration contexts (upload_mfg_cc.cpp) ---- */
 
+/* A new context of the type and name made by pfnCreate (the platform's
+** creation of its kind) into *ptContext, with the description of the
+** column at iDescColumn, its kept cell pszDesc (null: none) shaped by the
+** column's modifiers: 0, or the failure, recorded (pszFailure names a
+** refused creation call). */
+int QOR_UPL_CC_create_context(int (*pfnCreate)(const char *, const char *, const char *, tag_t *),
+                              const char *pszType, const char *pszName, int iDescColumn,
+                              const char *pszDesc, const char *pszFailure, tag_t *ptContext);
 /* Lock, description, new name, owner and group, CC colon columns, save,
 ** unlock and release status of tCC: the number of failed steps. */
 int QOR_UPL_CC_set_cc_details(QOR_UPL_CC_cc_data_t *pccData);

@@ -112,12 +112,11 @@ static int create_sc(QOR_UPL_CC_cc_data_t *pccData) {
     giSCNotFound++;
     return 0;
   }
-  const char *pszDesc = pscData->pszSCDesc != nullptr ? pscData->pszSCDesc : "";
-  int iStatus = QOR_CALL(
-      COLLABCTX_create_structure_context(pscData->pszSCType, pscData->pszSCName, pszDesc, &pscData->tSC));
+  int iStatus = QOR_UPL_CC_create_context(COLLABCTX_create_structure_context, pscData->pszSCType,
+                                          pscData->pszSCName, mfg_pos.SCDesc, pscData->pszSCDesc,
+                                          "Create SC failed!", &pscData->tSC);
   if (iStatus != 0) {
     pscData->tSC = NULLTAG;
-    QOR_UPL_store_itk_errors(iStatus, "Create SC failed!", __FILE__, __LINE__);
     QOR_UPL_CC_status("SC CREATE FAILED");
     giSCCreatedFailed++;
     return iStatus;

@@ -14,7 +14,9 @@
 **             line, project list, participants, object), the value type and
 **             the modifiers, and the report of a failed write.
 ** A check (QOR_UPL_property_holds_cell) runs the prepare and resolve
-** stages and compares the value with the stored one instead of writing it.
+** stages and compares the value with the stored one instead of writing it;
+** the text of an object not made yet (QOR_UPL_creation_text_of_cell) runs
+** them and hands the value back for the object's creation call.
 ** The record lives for the call; everything it allocates is freed at the
 ** end. The value under work points into the cell, the value file's text, a
 ** converted date or a joined list, never at a block of its own.
@@ -25,6 +27,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "qor_lib_pom_functions.h"
 #include "qor_lib_strings.h"
@@ -852,7 +855,7 @@ static stage_t prepare_value(prop_call_t *pc, int *piResult) {
   if (pc->iSpecial == 0 && pc->iProjectList == 0) {
     if (pc->tCreateInput != NULLTAG) {
       QOR_TRACE("Cannot check value type for a Create Input object!\n");
-    } else if (ask_value_type(pc, piResult) == STAGE_DONE) {
+    } else if (pc->pszValueType == nullptr && ask_value_type(pc, piResult) == STAGE_DONE) {
       return STAGE_DONE;
     }
   }
@@ -921,6 +924,35 @@ int QOR_UPL_set_object_property(tag_t tObject, tag_t tParent, const char *pszPro
       "QOR_UPL_set_object_property(...) to QOR_UPL_set_object_property_inc_create_input...\n");
   return QOR_UPL_set_object_property_inc_create_input(tObject, NULLTAG, tParent, pszProp,
                                                       pszObjTypeCode, iColumn);
+}
+
+int QOR_UPL_creation_text_of_cell(int iColumn, const char *pszCell, const char *pszProp,
+                                  std::string *psText) {
+  psText->assign(qor_text_or_empty(pszCell));
+  if (iColumn < 1 || iColumn >= QOR_UPL_MAX_FIELDS) return 0;
+  QOR_TRACE_ENTER("QOR_UPL_creation_text_of_cell");
+  prop_call_t pc;
+  start_call(&pc, NULLTAG, NULLTAG, NULLTAG, pszProp, "", iColumn);
+  /* the case modifiers change the text in place: a copy of the cell */
+  std::string sWork = *psText;
+  pc.pszValue = sWork.data();
+  pc.pszValueType = qor_strdup("String"); /* no object yet to ask it of */
+  pc.iKeyCompared = 1;                    /* a key goes into a new object */
+  int iResult = 0;
+  if (prepare_value(&pc, &iResult) == STAGE_WRITE) {
+    late_blanks(&pc);
+    if (pc.iArray == 1 || pc.iParentCopy == 1 || pc.iParticipant == 1) {
+      QOR_UPL_GEN_PROP_format_msg("Error setting property '%s' = '%s'!", pszProp, pc.pszValue);
+      QOR_UPL_store_error(gszMsg);
+      iResult = QOR_UPL_PROP_REFUSED;
+    } else {
+      psText->assign(pc.iBlankValue == 1 ? "" : pc.pszValue);
+    }
+  }
+  free_call(&pc);
+  QOR_TRACE("Result = [%d] [%s]\n", iResult, psText->c_str());
+  QOR_TRACE_LEAVE();
+  return iResult;
 }
 
 /* The check of both entries; bKeyCompared: a KEY column is compared too. */

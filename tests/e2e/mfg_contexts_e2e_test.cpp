@@ -151,6 +151,58 @@ TEST_F(MfgContexts, CreatesThenUpdatesContexts) {
   EXPECT_EQ(listed(folder_list, folders[0]), (std::vector<tag_t>{renamed[0], second[0]}));
 }
 
+/* A description column's modifiers shape the text a new context is made
+** with as they shape the one a found context is updated with: UPPER and
+** LOWER, a value file read below the working folder. A value file that
+** leads outside it makes no context: the error names it, the line is
+** repeated, the count is a failed creation. */
+TEST_F(MfgContexts, DescriptionModifiersShapeNewContextsAsFoundOnes) {
+  write("desc.txt", "From The File");
+  const std::string head = "!~CCName~CCDesc.UPPER~SCName~SCDesc.LOWER\n";
+  ASSERT_EQ(run_mfg(head + "Press~my desc~Drive~Sc Desc\n"), 0) << out << err;
+  EXPECT_EQ(result_rows(out), (std::vector<std::string>{"CCObject Press CC CREATED -",
+                                                        "StructureContext Drive SC CREATED -",
+                                                        "SC ATTACHED - -> Press"}))
+      << out;
+  read_store();
+  tag_t drive = only_drive_in_press();
+  ASSERT_NE(drive, NULLTAG);
+  EXPECT_EQ(text_value(objects_named("Press", "CCObject")[0], "object_desc"), "MY DESC");
+  EXPECT_EQ(text_value(drive, "object_desc"), "sc desc");
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(
+      run_mfg("UPDATE CC = ON\nUPDATE SC = ON\n" + head + "Press~other desc~Drive~Other SC\n"), 0)
+      << out << err;
+  EXPECT_EQ(read("data.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(text_value(objects_named("Press", "CCObject")[0], "object_desc"), "OTHER DESC");
+  EXPECT_EQ(text_value(only_drive_in_press(), "object_desc"), "other sc");
+  ITK_exit_module(TRUE);
+
+  const std::string files = "!~CCName~CCDesc.FILE~SCName~SCDesc.FILE.UPPER\n",
+                    outside = "Bad~../desc.txt~~\n";
+  ASSERT_EQ(run_mfg(files + "Hub~desc.txt~Gear~desc.txt\n" + outside), 0) << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 4u) << out;
+  EXPECT_EQ(rows[3], "CCObject Bad CC CREATE FAILED - (Errno 1)");
+  EXPECT_TRUE(contains(read("data.log"),
+                       "Value file '../desc.txt' for property 'object_desc' is refused: it leads "
+                       "outside the value files folder!"))
+      << read("data.log");
+  EXPECT_EQ(read("data.rep"), files + outside);
+  EXPECT_EQ(summary_row(out, "CC", "CREATED"),
+            "CC CREATED - Successfully: [1], Failed: [1], Errors: [0]");
+  read_store();
+  std::vector<tag_t> hubs = objects_named("Hub", "CCObject"),
+                     gears = objects_named("Gear", "StructureContext");
+  ASSERT_EQ(hubs.size(), 1u);
+  ASSERT_EQ(gears.size(), 1u);
+  EXPECT_EQ(text_value(hubs[0], "object_desc"), "From The File");
+  EXPECT_EQ(text_value(gears[0], "object_desc"), "FROM THE FILE");
+  EXPECT_TRUE(objects_named("Bad", "").empty());
+}
+
 /* A line that can have no context: its row and error, the line in the
 ** repeat file, nothing made. */
 TEST_F(MfgContexts, LinesWithoutAContext) {
