@@ -989,9 +989,9 @@ void save_text(tag_t object, const char *attr, const std::string &text) {
 ** the store again exactly when the change may alter what it finds: a save
 ** of the attribute it compares (of an object it found or of another), a
 ** value put straight to the store, a new or deleted object of its class, a
-** rollback to a mark, another session's commit. A save of only another
-** attribute of an object it found leaves it as it is. Either way it finds
-** what the store holds. */
+** rollback to a mark, another session's commit. A save or put of only
+** another attribute leaves it as it is. Either way it finds what the store
+** holds. */
 TEST_F(StoreCacheTest, KeptQueryIsReadAgainExactlyWhenAChangeMayAlterIt) {
   ASSERT_EQ(login(), 0);
   struct Objects {
@@ -1018,6 +1018,11 @@ TEST_F(StoreCacheTest, KeptQueryIsReadAgainExactlyWhenAChangeMayAlterIt) {
          ASSERT_EQ(store_put_committed(o.other, "object_name", StoreValues{text_value(name.c_str())}), 0);
        },
        true, true, BOTH},
+      {"another attribute of the object found put straight to the store",
+       [](const std::string &, Objects &o) {
+         ASSERT_EQ(store_put_committed(o.found, "object_desc", StoreValues{text_value("described")}), 0);
+       },
+       true, false, FOUND},
       {"a new object of the class",
        [](const std::string &name, Objects &o) { o.other = stored_item_named(name + "-NEW", name); }, true, true,
        BOTH},

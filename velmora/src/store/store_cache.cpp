@@ -7,8 +7,8 @@
 ** What the cache says is always what the database would answer:
 **  - a change this session writes (save, insert, put, delete) first drops
 **    the object's entry and marks its class changed, which stales every
-**    query on that class or an ancestor; a save that writes only values
-**    of an object stored before marks the attributes it writes instead,
+**    query on that class or an ancestor; a save or put that writes only
+**    values of an object stored before marks the attributes it writes instead,
 **    which stales the queries that compare any of them (the objects of a
 **    class, and the values a query does not compare, stay as they were);
 **  - a rollback, to a savepoint or whole, drops everything, since entries

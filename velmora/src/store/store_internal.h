@@ -246,9 +246,9 @@ struct StoreReadCache {
   std::unordered_map<tag_t, uint64_t> class_changed_at;
   /* The count of the last change of each class that may have changed which
   ** objects a query on it finds whatever it compares (an object stored,
-  ** deleted or written some other way than by a save of its values), and
-  ** of the last save that wrote each attribute of an object it had stored
-  ** before: a query stands while neither moved past its filling for its
+  ** deleted or written some other way than by a save or put of its
+  ** values), and of the last save or put that wrote each attribute of an
+  ** object stored before: a query stands while neither moved past its filling for its
   ** classes and the attributes it compares. */
   std::unordered_map<tag_t, uint64_t> class_members_changed_at;
   std::unordered_map<tag_t, uint64_t> attr_changed_at;
@@ -523,7 +523,7 @@ void store_cache_forget_all();
 ** cache holds of it and of queries on its class. */
 void store_cache_note_change(tag_t object, tag_t class_id);
 /* The values of the attributes of an object that was stored before are
-** about to be written by a save, and nothing else of it: drops what the
+** about to be written (a save, a put), and nothing else of it: drops what the
 ** cache holds of the object and of queries that compare any of the
 ** attributes; other queries on its class stand. */
 void store_cache_note_values_change(tag_t object, tag_t class_id, const std::vector<tag_t> &attrs);

@@ -1752,7 +1752,7 @@ int store_put_committed(tag_t object, const char *attr_name, const StoreValues &
   note_unsaved_references(attr, values);
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
-  store_cache_note_change(object, class_id);
+  store_cache_note_values_change(object, class_id, {attr_id});
   status = write_attr(object, attr, values);
   if (status == 0) status = tx.commit();
   if (status != 0) return status;
@@ -1794,7 +1794,7 @@ int store_append_committed(tag_t object, const char *attr_name, const StoreValue
   note_unsaved_references(attr, values);
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
-  store_cache_note_change(object, class_id);
+  store_cache_note_values_change(object, class_id, {attr_id});
   size_t at = 0;
   status = stored_list_length(object, attr_id, &at);
   std::vector<StoreRow> rows;
