@@ -442,6 +442,61 @@ static void stop_at_folder_values_of_no_folder(void) {
   QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode, sWhy.c_str());
 }
 
+/* Whether the lines of a forms run may name their form's parent: by the
+** ItemID or RevID column. */
+static bool forms_name_parent(void) { return item_pos.ID > 0 || rev_pos.ID > 0; }
+/* Whether the lines of a datasets run may name their dataset's parent: by
+** the ItemID column, or by SEARCH FOR ITEMS BY. */
+static bool datasets_name_parent(void) {
+  return item_pos.ID > 0 || !qor_is_empty(gpszSearchForItemsBy);
+}
+/* Whether the lines of a projects run may name an item to assign. */
+static bool projects_name_item(void) { return item_pos.ID > 0; }
+
+/* The modes whose object may stand without an item: a form without a
+** parent, a dataset without a parent, a project with no item to assign.
+** When the header and options show that no line names an item, the
+** columns that only the line's item, its item step or the object's tie to
+** the item take (a form's or dataset's relation to its parent, the folder
+** cells that only a project's new item takes) would be ignored on every
+** line. */
+static const struct {
+  const char *apszModes[3]; /* null ends the list */
+  bool (*pfnNamesItem)(void);
+  const int *apiAlso[4];
+  const char *pszNoItem;
+} saModesOfNoItem[] = {
+    {{"FORMS", "CREATE_FORMS", "UPDATE_FORMS"},
+     forms_name_parent,
+     {&rel_pos.RelationName},
+     "the header has no ItemID or RevID column: no line's form has a parent item or revision"},
+    {{"DATASETS"},
+     datasets_name_parent,
+     {&rel_pos.RelationName},
+     "the header has no ItemID column and no items are searched for: no line's dataset has a "
+     "parent item or revision"},
+    {{"PROJECTS"},
+     projects_name_item,
+     {&fld_pos.Folder, &folder_pos.FolderPath, &folder_pos.FolderType, &folder_pos.FolderDesc},
+     "the header has no ItemID column: no line names an item to assign to its project"},
+};
+
+/* A header of such a mode that names no item, with a column that only an
+** item of the line takes, stops the run at the first, naming them all. */
+static void stop_at_item_columns_of_no_item(void) {
+  const char *pszMode = gpszMode != nullptr ? gpszMode : "ITEMS";
+  for (const auto &mode : saModesOfNoItem) {
+    bool bMode = false;
+    for (const char *pszName : mode.apszModes)
+      bMode = bMode || (pszName != nullptr && std::strcmp(pszName, pszMode) == 0);
+    if (!bMode || mode.pfnNamesItem()) continue;
+    std::vector<int> viAlso;
+    for (const int *piColumn : mode.apiAlso)
+      if (piColumn != nullptr) viAlso.push_back(*piColumn);
+    QOR_UPL_ITEMS_stop_at_item_columns_of_no_item(pszMode, viAlso, mode.pszNoItem);
+  }
+}
+
 /* Runs the header's checks in turn; each one that fails stops the run. */
 void QOR_UPL_check_header(void) {
   QOR_TRACE_ENTER("QOR_UPL_check_header");
@@ -470,6 +525,7 @@ void QOR_UPL_check_header(void) {
   stop_at_check_out_columns_of_no_check_out();
   stop_at_id_mapping_of_no_generation();
   QOR_UPL_ITEMS_stop_at_dependants_without_key(gpszMode != nullptr ? gpszMode : "ITEMS");
+  stop_at_item_columns_of_no_item();
   qor_upl_bom_stop_at_update_columns_of_add_run();
   stop_at_folder_path_beside_folder();
   stop_at_folder_values_of_no_folder();

@@ -150,6 +150,17 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
 ** WFProcessDesc, WFProcessTpl, the owner, group, attach and initiate columns
 ** without WFProcessName), naming the first such column and the mode. */
 void QOR_UPL_ITEMS_stop_at_dependants_without_key(const char *pszMode);
+/* Stops the run at the header of a mode whose lines name no item (the
+** header lacks the columns that would) when it has a column only the
+** line's item or revision or its item step takes (names, descriptions,
+** the item's and revision's colon and master-form columns, RevID, ItemType,
+** OldItemID, the project and workflow columns but in their own mode), or
+** one of viAlso, the mode's own columns read only beside an item: the
+** first of them named, the message "<pszNoItem>, so the values of <the
+** columns> are never taken". */
+void QOR_UPL_ITEMS_stop_at_item_columns_of_no_item(const char *pszMode,
+                                                   const std::vector<int> &viAlso,
+                                                   const char *pszNoItem);
 /* Whether the line gives values that no step of its item step would take
 ** (an AutoItemIDMapping beside the item id the iItemIDField cell names,
 ** outside the BOM modes; project values beside an empty ProjID, workflow
@@ -238,8 +249,10 @@ int QOR_UPL_ITEMS_columns_of_missing_kind(bool bItem, bool bRev, int *paiPositio
 ** item gives: those of QOR_UPL_ITEMS_columns_of_missing_kind for neither
 ** kind and the colon columns that may name the item or revision
 ** (QOR_UPL_ITEMS_colon_columns_of_item), ItemID and RevID left out. A mode
-** whose line has no item refuses them instead of dropping them. */
-std::vector<int> QOR_UPL_ITEMS_values_without_item(void);
+** whose line has no item refuses them instead of dropping them. With
+** bAnyLine, those columns the header has, whatever the line's cells hold:
+** a mode whose header names no item stops at them. */
+std::vector<int> QOR_UPL_ITEMS_values_without_item(bool bAnyLine = false);
 /* A line without an ItemID value whose RevID or item and revision values
 ** (QOR_UPL_ITEMS_values_without_item), or the given cells of the caller's
 ** columns viAlso, no step takes: refused in a row of its own at the

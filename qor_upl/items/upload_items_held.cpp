@@ -455,11 +455,18 @@ bool QOR_UPL_ITEMS_line_gives_values(const std::vector<int> &viItemColonColumns)
   return false;
 }
 
-int QOR_UPL_ITEMS_columns_of_missing_kind(bool bItem, bool bRev, int *paiPositions, int iMax) {
+/* Whether the line gives a value in the column: its cell holds one. */
+static bool cell_given(int iPosition) { return cell_of(iPosition) != nullptr; }
+/* Whether some line may give a value in the column: the header has it. */
+static bool column_given(int iPosition) { return iPosition > 0; }
+
+/* The columns of QOR_UPL_ITEMS_columns_of_missing_kind that pfnGiven says
+** are given. */
+static std::vector<int> columns_of_missing_kind(bool bItem, bool bRev, bool (*pfnGiven)(int)) {
   const int iPresent = (bItem ? HELD_BY_ITEM : 0) | (bRev ? HELD_BY_REV : 0);
   std::vector<int> viColumns;
   auto add_when_missing = [&](int iPosition, int iWriters) {
-    if (cell_of(iPosition) != nullptr && plain_column_of_item(iPosition) &&
+    if (pfnGiven(iPosition) && plain_column_of_item(iPosition) &&
         (iWriters & iPresent) == 0)
       viColumns.push_back(iPosition);
   };
@@ -477,23 +484,25 @@ int QOR_UPL_ITEMS_columns_of_missing_kind(bool bItem, bool bRev, int *paiPositio
   add_when_missing(rev_pos.RevSeqID, HELD_BY_REV);
   /* master-form columns are their one object's, whatever the mode */
   for (int i = 0; i < giItemMasterAttCount; i++)
-    if (!bItem && cell_of(gaItemMasterAtt[i].pos) != nullptr)
-      viColumns.push_back(gaItemMasterAtt[i].pos);
+    if (!bItem && pfnGiven(gaItemMasterAtt[i].pos)) viColumns.push_back(gaItemMasterAtt[i].pos);
   for (int i = 0; i < giRevMasterAttCount; i++)
-    if (!bRev && cell_of(gaRevMasterAtt[i].pos) != nullptr)
-      viColumns.push_back(gaRevMasterAtt[i].pos);
+    if (!bRev && pfnGiven(gaRevMasterAtt[i].pos)) viColumns.push_back(gaRevMasterAtt[i].pos);
+  return viColumns;
+}
+
+int QOR_UPL_ITEMS_columns_of_missing_kind(bool bItem, bool bRev, int *paiPositions, int iMax) {
+  std::vector<int> viColumns = columns_of_missing_kind(bItem, bRev, cell_given);
   int iCount = std::min((int)viColumns.size(), iMax);
   std::copy(viColumns.begin(), viColumns.begin() + iCount, paiPositions);
   return iCount;
 }
 
-std::vector<int> QOR_UPL_ITEMS_values_without_item(void) {
-  int aiPlain[QOR_UPL_MAX_FIELDS];
-  int iPlain = QOR_UPL_ITEMS_columns_of_missing_kind(false, false, aiPlain, QOR_UPL_MAX_FIELDS);
-  std::vector<int> viGiven(aiPlain, aiPlain + iPlain);
+std::vector<int> QOR_UPL_ITEMS_values_without_item(bool bAnyLine) {
+  bool (*pfnGiven)(int) = bAnyLine ? column_given : cell_given;
+  std::vector<int> viGiven = columns_of_missing_kind(false, false, pfnGiven);
   if (gplColonFieldsList.count > 0)
     for (int iColumn : QOR_UPL_ITEMS_colon_columns_of_item())
-      if (cell_of(iColumn) != nullptr) viGiven.push_back(iColumn);
+      if (pfnGiven(iColumn)) viGiven.push_back(iColumn);
   return viGiven;
 }
 

@@ -5,10 +5,12 @@
 ** WFProcessName) or because the value goes only beside a generated item id
 ** (AutoItemIDMapping beside a named ItemID).
 **
-** A header that lacks the key column stops the run; a line that gives such
-** values beside an empty key is refused before its item is looked up, in a
-** row of the item's naming the columns (NOTHING DONE), so that nothing of
-** it is made or changed and it is repeated.
+** A header that lacks the key column stops the run, and so does a header
+** that names no item in a mode whose object may stand without one (a form,
+** a dataset, a project) when it has columns only the item step takes; a
+** line that gives such values beside an empty key is refused before its
+** item is looked up, in a row of the item's naming the columns (NOTHING
+** DONE), so that nothing of it is made or changed and it is repeated.
 **
 ** State: none. Reads the header's positions and the current line's cells.
 */
@@ -71,6 +73,32 @@ void QOR_UPL_ITEMS_stop_at_dependants_without_key(const char *pszMode) {
                              " are never taken";
     QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode, sWhy.c_str());
   }
+}
+
+/* The columns no line takes when the header names no item: those only the
+** line's item or revision takes (QOR_UPL_ITEMS_values_without_item of any
+** line), the RevID, the item type and old id that only the item step
+** reads, and the keyed steps of the item step (a project's, a workflow
+** process's), but in the mode whose own object the key names. */
+void QOR_UPL_ITEMS_stop_at_item_columns_of_no_item(const char *pszMode,
+                                                   const std::vector<int> &viAlso,
+                                                   const char *pszNoItem) {
+  std::vector<int> viIgnored = QOR_UPL_ITEMS_values_without_item(true);
+  for (int iPosition : {rev_pos.ID, item_pos.Type, item_pos.OldID})
+    if (iPosition > 0) viIgnored.push_back(iPosition);
+  for (const auto &keyed : saKeyedColumns) {
+    if (geMode == keyed.iOwnMode) continue;
+    if (*keyed.piKey > 0) viIgnored.push_back(*keyed.piKey);
+    for (const int *piColumn : keyed.apiDependants)
+      if (piColumn != nullptr && *piColumn > 0) viIgnored.push_back(*piColumn);
+  }
+  for (int iPosition : viAlso)
+    if (iPosition > 0) viIgnored.push_back(iPosition);
+  if (viIgnored.empty()) return;
+  const int iFirst = *std::min_element(viIgnored.begin(), viIgnored.end());
+  const std::string sWhy = std::string(pszNoItem) + ", so the values of " +
+                           QOR_UPL_held_column_names(std::move(viIgnored)) + " are never taken";
+  QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode, sWhy.c_str());
 }
 
 /* Whether the line gives a cell in the column at the position. */

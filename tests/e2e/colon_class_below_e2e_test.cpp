@@ -208,12 +208,14 @@ TEST_F(ColonClassBelow, MandatoryColumnsOfTheirClassGoIntoANewItem) {
 
 /* A colon column whose code names a kind, class or type that none of the
 ** line's objects is of (a class above the item's, named alone; a dataset's
-** class in a mode that makes none; an item's class on a form without a
-** parent; a form's class on a datasets line without a form) would be
-** ignored: the line is refused naming the columns, noted in its row and
-** repeated, and what it made goes with it, each in a row of its own (the
-** dataset's before its new item's), also on a line that searches its items
-** by name. A class above in brackets names the objects below
+** class in a mode that makes none; a form's class on a datasets line
+** without a form) would be ignored: the line is refused naming the
+** columns, noted in its row and repeated, and what it made goes with it,
+** each in a row of its own (the dataset's before its new item's), also on
+** a line that searches its items by name. Where the header alone shows it
+** (an item's class on a form of a header without ItemID and RevID: no form
+** has a parent), the run stops at the header, naming the column. A class
+** above in brackets names the objects below
 ** it; the form takes the columns of its code, class and type, the dataset
 ** those of its class and type; an empty cell asks for nothing. */
 TEST_F(ColonClassBelow, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
@@ -224,6 +226,7 @@ TEST_F(ColonClassBelow, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
       const char *where, *property, *value; /* value null: the object is not there */
     } checks[3];
     std::vector<std::string> removed = {}; /* the last rows, those of what went back */
+    bool stops = false; /* the header shows no line takes them: the run stops there */
   } cases[] = {
       {"above", "", "!~ItemID~RevID~WorkspaceObject:object_desc\n", "W-1~A~x\n",
        "WorkspaceObject:object_desc", {}, {{"W-1", "object_desc", nullptr}}},
@@ -237,7 +240,7 @@ TEST_F(ColonClassBelow, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
       {"form", "-m=CREATE_FORMS", "!~FormName~FormType~Form:object_desc~FORM:object_desc\n",
        "Fm1~Form~fx~fx\n", "", {}, {{"#Fm1", "object_desc", "fx"}}},
       {"formitem", "-m=CREATE_FORMS", "!~FormName~FormType~Item:object_desc\n", "Fm2~Form~ix\n",
-       "Item:object_desc", {}, {{"#Fm2", "object_desc", nullptr}}},
+       "Item:object_desc", {}, {{"#Fm2", "object_desc", nullptr}}, {}, true},
       {"parent", "-m=FORMS",
        "CREATE ITEMS = ON\n!~ItemID~RevID~FormName~FormType~I:object_desc~(Form):object_desc~"
        "Dataset:object_desc\n",
@@ -286,8 +289,14 @@ TEST_F(ColonClassBelow, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
     SCOPED_TRACE(c.name);
     const std::string data = std::string(c.header) + c.line;
     write(std::string(c.name) + ".txt", data);
-    ASSERT_EQ(run("-i=" + std::string(c.name) + ".txt " + c.arguments), 0) << out << err;
-    if (c.ignored[0] != '\0') {
+    ASSERT_EQ(run("-i=" + std::string(c.name) + ".txt " + c.arguments), c.stops ? 2 : 0)
+        << out << err;
+    if (c.stops) {
+      EXPECT_TRUE(contains(out, std::string("The column '") + c.ignored + "' at position ")) << out;
+      EXPECT_TRUE(contains(out, std::string("so the values of ") + c.ignored + " are never taken"))
+          << out;
+      EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+    } else if (c.ignored[0] != '\0') {
       const std::string header = std::string(c.header).substr(std::string(c.header).find('!'));
       expect_values_refused(c.name, {"VALUES IGNORED (NO OBJECT OF THEIR KIND)"},
                             {std::string("] No object of the line is of their kind: the values "

@@ -935,47 +935,86 @@ TEST_F(FormsUpload, ValuesOfAnotherModesObjectRefuseTheLine) {
   }
 }
 
-/* Without ItemID and RevID columns the forms have no parent: the line's
-** item and revision values (those the form does not take in place of its
-** own columns) and its RelationName cell go to nothing, so the line is
-** refused in a row NO ITEM ID! naming them and repeated, and its form is
-** not made; a Name or Desc column that stands for the form's own is
-** taken. */
-TEST_F(FormsUpload, ItemValuesOfAFormWithoutParentRefuseTheLine) {
+/* Without ItemID and RevID columns no line's form has a parent: the item
+** and revision values (those the form does not take in place of its own
+** columns), the columns only the item step reads (the item type, the old
+** id, a project, a workflow process) and the RelationName column go to
+** nothing on every line, so the header stops the run with exit code 2,
+** naming the first such column, all of them and the mode, before any form
+** is made; a Name or Desc column that stands for the form's own is taken.
+** Beside an ItemID column, a line whose ItemID cell is empty is refused
+** on its own (an error NO ITEM ID!), repeated, and its form not made,
+** while the next line makes its parent and form. */
+TEST_F(FormsUpload, ItemValuesOfAFormWithoutParentStopTheRun) {
   struct Case {
     const char *header, *line;
-    const char *refused; /* the column named, null: the line is done */
+    const char *stopped; /* the column the header stops at, with all it names; null: no stop */
     const char *form;
   } cases[] = {
-      {"FormName~FormType~RelationName", "N-1~TestForm~ZANO_reference", "RelationName", "N-1"},
-      {"FormName~FormType~Name", "N-2~TestForm~Part", "Name", "N-2"},
-      {"FormName~FormDesc~FormType~Desc", "N-3~fd~TestForm~d", "Desc", "N-3"},
-      {"FormName~FormType~RevSeqID", "N-4~TestForm~2", "RevSeqID", "N-4"},
-      {"FormName~FormType~FormOwner~Owner", "N-5~TestForm~~admin", "Owner", "N-5"},
+      {"FormName~FormType~RelationName", "N-1~TestForm~ZANO_reference",
+       "'RelationName' at position 3", "N-1"},
+      {"FormName~FormType~Name", "N-2~TestForm~Part", "'Name' at position 3", "N-2"},
+      {"FormName~FormDesc~FormType~Desc", "N-3~fd~TestForm~d", "'Desc' at position 4", "N-3"},
+      {"FormName~FormType~RevSeqID", "N-4~TestForm~2", "'RevSeqID' at position 3", "N-4"},
+      {"FormName~FormType~FormOwner~Owner", "N-5~TestForm~~admin", "'Owner' at position 4",
+       "N-5"},
       {"Name~FormType~Desc", "N-6~TestForm~d", nullptr, "N-6"},
+      /* read only by the item step of a parent */
+      {"FormName~FormType~ProjID", "N-7~TestForm~P-7", "'ProjID' at position 3", "N-7"},
+      {"FormName~FormType~WFProcessName~WFProcessTpl", "N-8~TestForm~Check~BasicReview",
+       "'WFProcessName' at position 3", "N-8"},
+      {"FormName~ItemType~FormType", "N-9~Item~TestForm", "'ItemType' at position 2", "N-9"},
+      {"FormName~FormType~OldItemID~I:object_desc", "N-10~TestForm~O-10~d",
+       "'OldItemID' at position 3", "N-10"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.line);
     const std::string data = std::string("!~") + c.header + "\n" + c.line + "\n";
     write("line.txt", data);
-    ASSERT_EQ(run("-i=line.txt -m=CREATE_FORMS"), 0) << out << err;
-    read_store();
-    if (c.refused != nullptr) {
-      EXPECT_TRUE(has(out, "NO ITEM ID!")) << out;
-      EXPECT_TRUE(has(read("line.log"), std::string("No object of the line is of their kind: the "
-                                                    "values of ") +
-                                            c.refused + " are ignored!"))
-          << read("line.log");
-      EXPECT_EQ(read("line.rep"), data) << out;
-      EXPECT_EQ(summary_row(out, "Forms", "CREATED"), "") << out;
-      EXPECT_TRUE(forms_named(c.form).empty());
+    if (c.stopped != nullptr) {
+      ASSERT_EQ(run("-i=line.txt -m=CREATE_FORMS"), 2) << out << err;
+      EXPECT_TRUE(has(out, std::string("The column ") + c.stopped +
+                               " is not used in the CREATE_FORMS mode: its values would be "
+                               "ignored (the header has no ItemID or RevID column: no line's "
+                               "form has a parent item or revision, so the values of "))
+          << out;
+      EXPECT_FALSE(has(out, "Finished Successfully.")) << out;
+      EXPECT_FALSE(has(out, "FORM CREATED")) << out;
     } else {
+      ASSERT_EQ(run("-i=line.txt -m=CREATE_FORMS"), 0) << out << err;
       EXPECT_EQ(read("line.rep"), "") << out;
       EXPECT_TRUE(has(out, "\nFinished Successfully.\n")) << out;
-      std::vector<tag_t> made = forms_named(c.form);
+    }
+    read_store();
+    std::vector<tag_t> made = forms_named(c.form);
+    if (c.stopped != nullptr) {
+      EXPECT_TRUE(made.empty());
+    } else {
       ASSERT_EQ(made.size(), 1u);
       EXPECT_EQ(text_of(made[0], "object_desc"), "d");
     }
     ITK_exit_module(TRUE);
   }
+  /* the stop names every column no line takes, in header order */
+  write("many.txt", "!~FormName~Name~FormType~WFProcessName~RelationName\nN-11~n~TestForm~W~R\n");
+  ASSERT_EQ(run("-i=many.txt -m=CREATE_FORMS"), 2) << out << err;
+  EXPECT_TRUE(has(out, "so the values of Name, WFProcessName, RelationName are never taken")) << out;
+
+  /* an ItemID column beside: a line with an empty cell is refused alone */
+  const std::string data =
+      "CREATE ITEMS = ON\n!~ItemID~RevID~FormName~FormType~Name\n~~N-12~TestForm~nm\n"
+      "NP-13~A~N-13~TestForm~nm\n";
+  write("empty.txt", data);
+  ASSERT_EQ(run("-i=empty.txt -m=CREATE_FORMS"), 0) << out << err;
+  EXPECT_TRUE(has(out, "NO ITEM ID!")) << out;
+  EXPECT_TRUE(has(read("empty.log"), "ERROR (1): [3, 2] NO ITEM ID!")) << read("empty.log");
+  EXPECT_EQ(read("empty.rep"), "!~ItemID~RevID~FormName~FormType~Name\n~~N-12~TestForm~nm\n")
+      << out;
+  EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
+            "Forms CREATED - Successfully: [1], Failed: [0], Errors: [0]")
+      << out;
+  read_store();
+  EXPECT_TRUE(forms_named("N-12").empty());
+  EXPECT_EQ(forms_named("N-13").size(), 1u);
+  ITK_exit_module(TRUE);
 }

@@ -189,6 +189,54 @@ TEST_F(RunSetup, ColumnsOfAKeyTheHeaderLacksStopTheRun) {
   }
 }
 
+/* A dataset or a project stands without an item when its line names none:
+** a datasets header without an ItemID column (and no SEARCH FOR ITEMS BY),
+** or a projects header without one, names none on any line, so the columns
+** only a line's item takes (its names, its class's colon columns, RevID,
+** ItemType, OldItemID, the workflow columns of its item step, the
+** dataset's relation to its parent, the folder cells of a project's new
+** item) stop the run at the header with exit code 2, naming the first,
+** all of them and the mode, before any line is loaded. A search for items
+** names the dataset's parent: the run goes on. */
+TEST_F(RunSetup, ItemColumnsOfAHeaderThatNamesNoItemStopTheRun) {
+  const struct {
+    const char *mode, *data, *column, *columns; /* column null: the run goes on */
+  } cases[] = {
+      {"DATASETS", "DATASET TYPE = TextDoc\n!~DsetName~Name~I:object_desc\nNI-1~n~d\n",
+       "'Name' at position 2", "Name, I:object_desc"},
+      {"DATASETS", "DATASET TYPE = TextDoc\n!~DsetName~RevID~ItemType~RelationName\nNI-2~A~Item~R\n",
+       "'RevID' at position 2", "RevID, ItemType, RelationName"},
+      {"DATASETS", "DATASET TYPE = TextDoc\n!~DsetName~WFProcessName~OldItemID\nNI-3~W~O\n",
+       "'WFProcessName' at position 2", "WFProcessName, OldItemID"},
+      {"DATASETS",
+       "DATASET TYPE = TextDoc\nSEARCH FOR ITEMS BY = NAME:Name\n!~DsetName~Name\nNI-4~none\n",
+       nullptr, nullptr},
+      {"PROJECTS", "!~ProjID~ProjName~Desc~Folder\nNI-P5~p~d~F\n", "'Desc' at position 3",
+       "Desc, Folder"},
+      {"PROJECTS", "!~ProjID~WFProcessName~WFProcessTpl\nNI-P6~W~BasicReview\n",
+       "'WFProcessName' at position 2", "WFProcessName, WFProcessTpl"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.data);
+    write("noitem.txt", c.data);
+    const int code = run(std::string("-i=noitem.txt -m=") + c.mode);
+    if (c.column == nullptr) {
+      EXPECT_NE(code, 2) << out << err;
+      EXPECT_FALSE(contains(out, "is not used in the")) << out;
+      continue;
+    }
+    EXPECT_EQ(code, 2) << out << err;
+    EXPECT_TRUE(contains(out, std::string("The column ") + c.column + " is not used in the " +
+                                  c.mode + " mode: its values would be ignored (the header has no "
+                                           "ItemID column"))
+        << out;
+    EXPECT_TRUE(contains(out, std::string("so the values of ") + c.columns + " are never taken"))
+        << out;
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+    EXPECT_EQ(count_of(out, "CREATED"), 0u) << out;
+  }
+}
+
 /* FolderType and FolderDesc shape only the folder a line files into. A run
 ** with no Folder or FolderPath column, no FOLDER NAME and no TOP FOLDER
 ** files nothing, so those columns stop it at the header with exit code 2,
