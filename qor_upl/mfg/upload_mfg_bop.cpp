@@ -562,35 +562,55 @@ static void store_consumption_columns(int iSide) {
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, sNote.c_str(), QOR_UPL_STORE_REPLACE);
 }
 
+static const char kConsumptionFailed[] = "The consumption of the failed line could not be removed!";
+
+/* Deletes the consumed occurrence out of the structure that held it before
+** the line. 0, or the failing status (its error on the stack, not
+** recorded). */
+static int delete_consumed_occ(tag_t tBvr, tag_t tOcc) {
+  QOR_lock_scope_t lock(tBvr);
+  int iStatus = QOR_CALL(AOM_refresh(tBvr, TRUE));
+  if (iStatus == 0) {
+    lock.lLocked = TRUE;
+    iStatus = QOR_CALL(PS_delete_occurrence(tBvr, tOcc));
+  }
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tBvr));
+  if (iStatus != 0) return iStatus;
+  giOccsCreated--;
+  giOccsCreatedFailed++;
+  return 0;
+}
+
+/* A consumption left to the line's mark that the mark kept (atObjects: the
+** occurrence and its structure): deleted now, in its row. */
+static void remove_kept_consumption(const tag_t *ptObjects) {
+  int iStatus = delete_consumed_occ(ptObjects[1], ptObjects[0]);
+  if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, kConsumptionFailed, __FILE__, __LINE__);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "CONSUMED OCC REMOVED" : "REMOVE Failed",
+                       QOR_UPL_STORE_LIST);
+}
+
 /* Deletes the consumption: with the structure made for it when there is
 ** one (the occurrence goes with it), else out of the structure that held
-** it before. 0, or the failing status (recorded). A structure made for it
-** whose delete the store refuses while the line's mark is open is left to
-** the mark, its row written once the mark ended: *pbLeft set. */
+** it before. 0, or the failing status (recorded). A delete the store
+** refuses while the line's mark is open is left to the mark, its row
+** written once the mark ended: *pbLeft set. */
 static int delete_consumption(const QOR_UPL_mfg_made_consumption_t *pMade, bool *pbLeft) {
   static const QOR_UPL_made_counts_t kOccsMade = {&giOccsCreated, &giOccsCreatedFailed, nullptr};
-  static const char kFailed[] = "The consumption of the failed line could not be removed!";
   static const char *const apszWords[3] = {"CONSUMED OCC REMOVED", nullptr, nullptr};
   *pbLeft = false;
   tag_t tMade = pMade->tBvMade != NULLTAG ? pMade->tBvMade : pMade->tBvrMade;
   const tag_t atMade[3] = {tMade, NULLTAG, NULLTAG};
   if (tMade != NULLTAG)
-    return QOR_UPL_mfg_remove_or_leave(atMade, apszWords, nullptr, true, kFailed, &kOccsMade, 0,
-                                       pbLeft);
-  QOR_lock_scope_t lock(pMade->tBvr);
-  int iStatus = QOR_CALL(AOM_refresh(pMade->tBvr, TRUE));
-  if (iStatus == 0) {
-    lock.lLocked = TRUE;
-    iStatus = QOR_CALL(PS_delete_occurrence(pMade->tBvr, pMade->tOcc));
-  }
-  if (iStatus == 0) iStatus = QOR_CALL(AOM_save(pMade->tBvr));
-  if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, kFailed, __FILE__, __LINE__);
-    return iStatus;
-  }
-  giOccsCreated--;
-  giOccsCreatedFailed++;
-  return 0;
+    return QOR_UPL_mfg_remove_or_leave(atMade, apszWords, nullptr, true, kConsumptionFailed,
+                                       &kOccsMade, 0, pbLeft);
+  int iStatus = delete_consumed_occ(pMade->tBvr, pMade->tOcc);
+  const tag_t atOcc[3] = {pMade->tOcc, pMade->tBvr, NULLTAG};
+  if (iStatus == 0) return 0;
+  *pbLeft = QOR_UPL_mfg_leave_to_mark(atOcc, apszWords, remove_kept_consumption);
+  if (*pbLeft) return 0;
+  QOR_UPL_store_itk_errors(iStatus, kConsumptionFailed, __FILE__, __LINE__);
+  return iStatus;
 }
 
 int QOR_UPL_mfg_object_gone(tag_t tObject) {

@@ -245,6 +245,16 @@ int QOR_UPL_mfg_remove_or_leave(const tag_t atObjects[3], const char *const apsz
                                 QOR_UPL_mfg_remove_kept_fn pfnRemoveKept, bool bWhole,
                                 const char *pszFailText, const QOR_UPL_made_counts_t *pCounts,
                                 int iErrors, bool *pbLeft);
+/* Whether a mark of the current mfg line's work is open. */
+bool QOR_UPL_mfg_line_mark_open(void);
+/* A delete of a new object of the current line that the store refused by
+** the caller's own call (its error still on the stack, not recorded): while
+** the line's mark is open the refusal is cleared and the object left to the
+** mark as QOR_UPL_mfg_remove_or_leave leaves one, pfnRemoveKept removing it
+** should the mark keep it; true then. False, with nothing done, without an
+** open mark. */
+bool QOR_UPL_mfg_leave_to_mark(const tag_t atObjects[3], const char *const apszWords[3],
+                               QOR_UPL_mfg_remove_kept_fn pfnRemoveKept);
 /* Once the line's mark ended: the row of each object left to it, with the
 ** words of what went with the mark (whose counts moved with it); one the
 ** mark kept goes by its own removal in that row. */

@@ -359,30 +359,52 @@ static int remove_made(tag_t tObject, bool bWhole, bool bOnlyTry, const char *ps
   return iStatus;
 }
 
+/* Notes the object and what went with it (the left record's delete as
+** given) for the line's mark, with the current row's type, name, notes and
+** level: its row waits for the mark's end. */
+static void leave_to_mark(QOR_UPL_mfg_left_removal_t *pLeft, const tag_t atObjects[3],
+                          const char *const apszWords[3]) {
+  QOR_UPL_leave_removal_to_line_mark(atObjects[0]);
+  for (int i = 0; i < 3; i++) {
+    pLeft->atObjects[i] = atObjects[i];
+    pLeft->apszWords[i] = apszWords[i];
+  }
+  const int aiColumns[3] = {QOR_UPL_COL_TYPE, QOR_UPL_COL_NAME, QOR_UPL_COL_NOTES};
+  for (int i = 0; i < 3; i++) pLeft->asColumns[i] = gpszOutputColumns[aiColumns[i]];
+  pLeft->iIndent = gpolOutputLine->iIndent;
+  gMfgLineState.vLeftRemovals.push_back(*pLeft);
+}
+
 int QOR_UPL_mfg_remove_or_leave(const tag_t atObjects[3], const char *const apszWords[3],
                                 QOR_UPL_mfg_remove_kept_fn pfnRemoveKept, bool bWhole,
                                 const char *pszFailText, const QOR_UPL_made_counts_t *pCounts,
                                 int iErrors, bool *pbLeft) {
   *pbLeft = false;
-  const bool bMarked = QOR_UPL_line_mark_open() && gMfgLineState.iLineOpen;
+  const bool bMarked = QOR_UPL_mfg_line_mark_open();
   int iStatus = remove_made(atObjects[0], bWhole, bMarked, pszFailText, pCounts, iErrors);
   if (iStatus == 0 || !bMarked) return iStatus;
-  /* the mark takes it with the line: its row waits for the mark's end */
-  QOR_UPL_mfg_left_removal_t left;
-  for (int i = 0; i < 3; i++) {
-    left.atObjects[i] = atObjects[i];
-    left.apszWords[i] = apszWords[i];
-  }
+  QOR_UPL_mfg_left_removal_t left{};
   left.pfnRemoveKept = pfnRemoveKept;
   left.bWhole = bWhole;
   left.sFailText = pszFailText;
   left.pCounts = pCounts;
-  const int aiColumns[3] = {QOR_UPL_COL_TYPE, QOR_UPL_COL_NAME, QOR_UPL_COL_NOTES};
-  for (int i = 0; i < 3; i++) left.asColumns[i] = gpszOutputColumns[aiColumns[i]];
-  left.iIndent = gpolOutputLine->iIndent;
-  gMfgLineState.vLeftRemovals.push_back(left);
+  leave_to_mark(&left, atObjects, apszWords);
   *pbLeft = true;
   return 0;
+}
+
+bool QOR_UPL_mfg_line_mark_open(void) {
+  return QOR_UPL_line_mark_open() && gMfgLineState.iLineOpen;
+}
+
+bool QOR_UPL_mfg_leave_to_mark(const tag_t atObjects[3], const char *const apszWords[3],
+                               QOR_UPL_mfg_remove_kept_fn pfnRemoveKept) {
+  if (!QOR_UPL_mfg_line_mark_open()) return false;
+  EMH_clear_errors(); /* the refusal is the mark's to settle */
+  QOR_UPL_mfg_left_removal_t left{};
+  left.pfnRemoveKept = pfnRemoveKept;
+  leave_to_mark(&left, atObjects, apszWords);
+  return true;
 }
 
 void QOR_UPL_mfg_settle_left_removals(void) {

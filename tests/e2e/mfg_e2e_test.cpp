@@ -79,12 +79,12 @@ class MfgUpload : public UploadRun {
     write("bom.txt", "!~ItemID~RevID~ChildID~ChildRev\nFRAME-1~A~WHEEL~A\n");
     ASSERT_EQ(run("-i=bom.txt -m=BOM -bf=parent_child"), 0) << out << err;
   }
-  /* Runs data.txt with every delete refused by the store: the rows that
+  /* Runs data.txt with every delete refused by the store (the calls): the rows that
   ** tell of a removal (indented, one dot per blank), none of them REMOVE
   ** Failed, and no error of a refused delete in the log. */
-  std::vector<std::string> run_deletes_refused() {
-    EXPECT_EQ(run_mfg("data.txt", "VELMORA_FAIL_CALL=POM_delete_instances,AOM_delete"), 0)
-        << out << err;
+  std::vector<std::string> run_deletes_refused(
+      const std::string &calls = "POM_delete_instances,AOM_delete") {
+    EXPECT_EQ(run_mfg("data.txt", "VELMORA_FAIL_CALL=" + calls), 0) << out << err;
     EXPECT_FALSE(contains(read("data.log"), "could not be removed")) << read("data.log");
     EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
     std::vector<std::string> removals;
@@ -1960,6 +1960,35 @@ TEST_F(MfgConsumption, AConsumptionTheStoreKeepsGoesWithTheFailedLinesMark) {
   MEM_free(listed);
   EXPECT_EQ(bvrs, 0);
   EXPECT_EQ(consumptions_of(find_rev("OP-70", "A")), std::vector<std::string>{});
+}
+
+/* A failed line's consumption added to a structure the operation held
+** already, whose delete the store refuses, goes back with the mark of the
+** line's work: one row CONSUMED OCC REMOVED, with no REMOVE Failed and no
+** error of the delete; the occurrence counts as not made and the
+** operation holds only the consumption of the line before. */
+TEST_F(MfgConsumption, AConsumptionAddedToAHeldStructureGoesWithTheFailedLinesMark) {
+  const std::string head =
+      "BOM UPDATE ID FIELDS = ChildID,SeqNo\n"
+      "!~ProcID~ProcRevID~ProcChildID~ProductTargetID~ProductTargetRevID~TargetChildID~TargetChildSeqNo~"
+      "OccType~CCName~CCType\n";
+  write("first.txt", head + "PR-1~A~OP-70~FRAME-1~A~BOLT-5~10~Consumed~~\n");
+  ASSERT_EQ(run_mfg("first.txt"), 0) << out << err;
+  ASSERT_EQ(read("first.rep"), "") << out;
+  const std::string failing = "PR-1~A~OP-70~FRAME-1~A~BOLT-5~20~Consumed~Bad~StructureContext\n";
+  write("data.txt", head + failing);
+  EXPECT_EQ(run_deletes_refused("PS_delete_occurrence,POM_delete_instances,AOM_delete"),
+            std::vector<std::string>{
+                "Consumed (PR-1)OP-70 CONSUMED OCC REMOVED - Consumed:(FRAME-1)BOLT-5"})
+      << out;
+  EXPECT_TRUE(contains(read("data.log"), "Finished with [1] error(s)!")) << read("data.log");
+  EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
+            "Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+      << out;
+  EXPECT_EQ(read("data.rep"), head.substr(head.find('!')) + failing);
+  read_store();
+  EXPECT_EQ(consumptions_of(find_rev("OP-70", "A")),
+            std::vector<std::string>{"BOLT-5/Consumed/BOLT-5/10"});
 }
 
 /* The ways a consumption does not happen: a missing target is an error
