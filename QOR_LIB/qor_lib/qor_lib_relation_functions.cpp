@@ -142,6 +142,19 @@ int QOR_REL_create_relation(tag_t tParent, tag_t tChild, tag_t tRelType, tag_t *
   return giLastRetCode;
 }
 
+/* Deletes the stored relation of the parent with the parent locked
+** meanwhile; the lock is released on every way out. */
+static int delete_parent_relation(tag_t tParent, tag_t tRelation) {
+  if (QOR_CALL(AOM_refresh ( tParent, 1 )) != 0) return giLastRetCode;
+  if (QOR_CALL(GRM_delete_relation( tRelation )) == 0) QOR_CALL(AOM_save ( tParent ));
+  if (giLastRetCode != 0) {
+    unlock_parent_after_failure(tParent, giLastRetCode);
+    return giLastRetCode;
+  }
+  QOR_CALL(AOM_refresh ( tParent, 0 ));
+  return giLastRetCode;
+}
+
 int QOR_REL_delete_relation(tag_t tParent, tag_t tChild, tag_t tRelType) {
   QOR_TRACE_ENTER("QOR_REL_delete_relation");
   trace_relation_ends(tParent, tChild, tRelType);
@@ -158,22 +171,45 @@ int QOR_REL_delete_relation(tag_t tParent, tag_t tChild, tag_t tRelType) {
     QOR_TRACE_LEAVE();
     return -1;
   }
-  if (QOR_CALL(AOM_refresh ( tParent, 1 )) != 0) {
-    QOR_TRACE_LEAVE();
-    return giLastRetCode;
-  }
-  if (QOR_CALL(GRM_delete_relation( tRelation )) == 0) QOR_CALL(AOM_save ( tParent ));
-  if (giLastRetCode != 0) {
-    unlock_parent_after_failure(tParent, giLastRetCode);
-    QOR_TRACE_LEAVE();
-    return giLastRetCode;
-  }
-  QOR_CALL(AOM_refresh ( tParent, 0 ));
+  int iStatus = delete_parent_relation(tParent, tRelation);
   QOR_TRACE_LEAVE();
-  return giLastRetCode;
+  return iStatus;
 }
 
-int QOR_REL_get_relations(tag_t tParent, const char *pszRelName, tag_t tRelType, int *piCount, tag_t **pptRelations) {
+int QOR_REL_delete_listed_relation(tag_t tParent, tag_t tChild, tag_t tRelType, tag_t tRelation) {
+  if (tRelation == NULLTAG) return QOR_REL_delete_relation(tParent, tChild, tRelType);
+  QOR_TRACE_ENTER("QOR_REL_delete_relation");
+  trace_relation_ends(tParent, tChild, tRelType);
+  QOR_TRACE(" tRelation = [%d] (listed)\n", tRelation);
+  int iStatus = delete_parent_relation(tParent, tRelation);
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* The parent's stored relations of the type as two MEM arrays: the
+** secondary objects and, beside each, its relation. */
+static int list_relation_records(tag_t tParent, tag_t tRelType, int *piCount, tag_t **pptSecondaries,
+                                 tag_t **pptLinks) {
+  GRM_relation_t *pRecords = nullptr;
+  int iCount = 0;
+  if (QOR_CALL(GRM_list_secondary_objects ( tParent, tRelType, &iCount, &pRecords )) != 0) return giLastRetCode;
+  if (iCount > 0) {
+    *pptSecondaries = static_cast<tag_t *>(MEM_alloc((int)(iCount * sizeof(tag_t))));
+    *pptLinks = static_cast<tag_t *>(MEM_alloc((int)(iCount * sizeof(tag_t))));
+    for (int i = 0; i < iCount; i++) {
+      (*pptSecondaries)[i] = pRecords[i].secondary;
+      (*pptLinks)[i] = pRecords[i].the_relation;
+    }
+  }
+  *piCount = iCount;
+  QOR_FREE(pRecords);
+  return 0;
+}
+
+/* QOR_REL_get_relations; with pptLinks, the relation of each secondary
+** object too, in a MEM array beside it (null when there are none). */
+static int list_relations(tag_t tParent, const char *pszRelName, tag_t tRelType, int *piCount, tag_t **pptRelations,
+                          tag_t **pptLinks) {
   QOR_TRACE_ENTER("QOR_REL_get_relations");
   QOR_TRACE(" tParent = [%d]\n", tParent);
   tag_t tRelTypeLocal = tRelType;
@@ -194,10 +230,19 @@ int QOR_REL_get_relations(tag_t tParent, const char *pszRelName, tag_t tRelType,
     QOR_TRACE_LEAVE();
     return giLastRetCode;
   }
-  QOR_CALL(GRM_list_secondary_objects_only ( tParent, tRelTypeLocal, piCount, pptRelations ));
+  if (pptLinks == nullptr) {
+    QOR_CALL(GRM_list_secondary_objects_only ( tParent, tRelTypeLocal, piCount, pptRelations ));
+  } else if (list_relation_records(tParent, tRelTypeLocal, piCount, pptRelations, pptLinks) != 0) {
+    QOR_TRACE_LEAVE();
+    return giLastRetCode;
+  }
   QOR_TRACE("Found [%d] relations of type [%s]\n", *piCount, szZanoRel);
   QOR_TRACE_LEAVE();
   return giLastRetCode;
+}
+
+int QOR_REL_get_relations(tag_t tParent, const char *pszRelName, tag_t tRelType, int *piCount, tag_t **pptRelations) {
+  return list_relations(tParent, pszRelName, tRelType, piCount, pptRelations, nullptr);
 }
 
 /* The relation of the type from parent to each candidate, in order of the
@@ -316,12 +361,16 @@ static void trace_filters(const char *pszObjectType, const char *pszObjectName, 
 
 /* Tests each candidate in turn and appends those taken to the found array,
 ** one tag at a time; frees the candidates' array. The found array and its
-** count go to the caller's outputs (null and 0 when none was taken). */
+** count go to the caller's outputs (null and 0 when none was taken). With
+** links beside the candidates (ptLinks), those of the candidates taken go
+** beside the found array (pptLinksFound), and the links' array is freed. */
 static void filter_candidates(int iCount, tag_t *ptRelations, const char *pszObjectType, const char *pszObjectName,
-                              const char *pszItemID, const char *pszRevID, int *piFound, tag_t **pptFound) {
+                              const char *pszItemID, const char *pszRevID, int *piFound, tag_t **pptFound,
+                              tag_t *ptLinks = nullptr, tag_t **pptLinksFound = nullptr) {
   int iFound = 0;
   *piFound = 0;
   *pptFound = nullptr;
+  if (pptLinksFound != nullptr) *pptLinksFound = nullptr;
   for (int i = 0; i < iCount; i++) {
     bool bTaken;
     if (qor_is_empty(pszItemID)) {
@@ -334,10 +383,15 @@ static void filter_candidates(int iCount, tag_t *ptRelations, const char *pszObj
     if (!bTaken) continue;
     QOR_TRACE("MATCHED!\n");
     *pptFound = static_cast<tag_t *>(MEM_realloc(*pptFound, (int)((iFound + 1) * sizeof(tag_t))));
+    if (ptLinks != nullptr && pptLinksFound != nullptr) {
+      *pptLinksFound = static_cast<tag_t *>(MEM_realloc(*pptLinksFound, (int)((iFound + 1) * sizeof(tag_t))));
+      (*pptLinksFound)[iFound] = ptLinks[i];
+    }
     (*pptFound)[iFound++] = ptRelations[i];
     QOR_TRACE("MEM_LIST_ADD_TAG: New count = [%d]\n", iFound);
   }
   QOR_FREE(ptRelations);
+  QOR_FREE(ptLinks);
   QOR_TRACE(" Found [%d] required relations\n", iFound);
   *piFound = iFound;
 }
@@ -361,6 +415,31 @@ int QOR_REL_find_relations(tag_t tParent, const char *pszRelType, tag_t tRelType
     return iStatus;
   }
   filter_candidates(iCount, ptRelations, pszObjectType, pszObjectName, pszItemID, pszRevID, piCount, pptRelations);
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+int QOR_REL_find_relation_links(tag_t tParent, const char *pszRelType, tag_t tRelType, const char *pszObjectType,
+                                const char *pszObjectName, int *piCount, tag_t **pptObjects, tag_t **pptLinks) {
+  QOR_TRACE_ENTER("QOR_REL_find_relations");
+  *pptObjects = nullptr;
+  *pptLinks = nullptr;
+  *piCount = 0;
+  QOR_TRACE("pszRelType     = [%s]\n", qor_text_or_null(pszRelType));
+  trace_filters(pszObjectType, pszObjectName, "", "");
+  int iCount = 0;
+  tag_t *ptSecondaries = nullptr, *ptLinks = nullptr;
+  int iStatus = list_relations(tParent, pszRelType, tRelType, &iCount, &ptSecondaries, &ptLinks);
+  QOR_TRACE("Attachments Found = [%d]\n", iCount);
+  if (iStatus != 0) {
+    /* A failed listing is not "nothing related". */
+    QOR_FREE(ptSecondaries);
+    QOR_FREE(ptLinks);
+    QOR_TRACE_LEAVE("QOR_REL_find_relations (Listing failed)");
+    return iStatus;
+  }
+  filter_candidates(iCount, ptSecondaries, pszObjectType, pszObjectName, "", "", piCount, pptObjects, ptLinks,
+                    pptLinks);
   QOR_TRACE_LEAVE();
   return 0;
 }

@@ -32,6 +32,9 @@ int QOR_REL_create_relation(tag_t tParent, tag_t tChild, tag_t tRelType, tag_t *
 /* Deletes the relation of the type between parent and child, with the
 ** parent locked meanwhile; -1 when the two have no such relation. */
 int QOR_REL_delete_relation(tag_t tParent, tag_t tChild, tag_t tRelType);
+/* The same for a relation a listing gave (QOR_REL_find_relation_links),
+** deleted without looking it up again; NULLTAG: looked up as above. */
+int QOR_REL_delete_listed_relation(tag_t tParent, tag_t tChild, tag_t tRelType, tag_t tRelation);
 /* The parent's secondary objects of the relation type, or of the type of
 ** the name when the type is NULLTAG; -1 (count 0) when the name gives no
 ** type. The count and array are written only by the listing itself, so
@@ -58,6 +61,10 @@ int QOR_REL_get_named_relations(tag_t tParent, const char *pszRelName, const cha
 int QOR_REL_find_relations(tag_t tParent, const char *pszRelType, tag_t tRelType, const char *pszObjectType,
                            const char *pszObjectName, const char *pszItemID, const char *pszRevID, int *piCount,
                            tag_t **pptRelations);
+/* The same by type and name alone, with the relation of each object found
+** in a MEM array beside it (pptLinks; null when none is found). */
+int QOR_REL_find_relation_links(tag_t tParent, const char *pszRelType, tag_t tRelType, const char *pszObjectType,
+                                const char *pszObjectName, int *piCount, tag_t **pptObjects, tag_t **pptLinks);
 /* As QOR_REL_find_relations over the contents of the folder tParent; the
 ** relation type is not used. The count is written only when something is
 ** found, so callers start it at 0. */

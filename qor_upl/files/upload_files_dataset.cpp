@@ -751,7 +751,7 @@ static int delete_new_dataset(tag_t tParent, tag_t tDataset, tag_t *ptUnrelated)
     tag_t tRelType = NULLTAG, tRelation = NULLTAG;
     iStatus = get_rel_type("", &tRelType);
     if (iStatus == 0) iStatus = QOR_CALL(GRM_find_relation(tParent, tDataset, tRelType, &tRelation));
-    if (iStatus == 0) iStatus = QOR_REL_delete_relation(tParent, tDataset, tRelType);
+    if (iStatus == 0) iStatus = QOR_REL_delete_listed_relation(tParent, tDataset, tRelType, tRelation);
     if (iStatus == 0) *ptUnrelated = tRelation;
     if (iStatus == -1) iStatus = 0; /* it was never related */
     if (iStatus != 0)

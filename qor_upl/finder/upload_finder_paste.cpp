@@ -101,6 +101,8 @@ static const char kszMultiChildOption[] = "RELATION MULTI CHILD OPTION";
 void QOR_UPL_REL_empty_found_list(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
   if (pgen->ptObjects != nullptr) MEM_free(pgen->ptObjects);
   pgen->ptObjects = nullptr;
+  if (pgen->ptLinks != nullptr) MEM_free(pgen->ptLinks);
+  pgen->ptLinks = nullptr;
   pgen->iObjectCount = -1;
 }
 
@@ -957,6 +959,8 @@ static int cut_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pgenP
   QOR_UPL_OBJ_gen_obj_data_t *pgenChild =
       child_record(&s_relMode.genCutChildObjects, &s_relMode.bCutChildrenReady);
   QOR_UPL_REL_empty_found_list(pgenChild);
+  /* the cut takes each child's relation from the listing that found it */
+  pgenChild->bListLinks = true;
   QOR_UPL_REL_forget_search_scope(pgenChild);
   pgenChild->tOwningObject = pgenParent->tObject;
   pgenChild->otParentType = pgenParent->otObjectType;
@@ -1029,8 +1033,11 @@ static int cut_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pgenP
       char szNote[QOR_UPL_REL_NAME_MAX + 16];
       std::snprintf(szNote, sizeof szNote, "%.128s (CUT)", pgenChild->szOwningRelationType);
       store_note(szNote);
+      /* the relation the child was listed by, when the listing gave it */
+      tag_t tListed = pgenChild->ptLinks != nullptr ? pgenChild->ptLinks[j] : NULLTAG;
       iCut = QOR_UPL_REL_cut_grm_object(pgenParent->tObject, pgenChild->tObject,
-                                        pgenChild->tOwningRelationType, pgenChild->szStatus);
+                                        pgenChild->tOwningRelationType, tListed,
+                                        pgenChild->szStatus);
     }
     /* a child that was not under the relation, or could not be taken
     ** from it, is pasted nowhere: a move or a put-back would make a link

@@ -176,6 +176,16 @@ static int search_type_and_name(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
                                            "", "", &pgen->iObjectCount, &pgen->ptObjects);
     if (iStatus != 0)
       QOR_UPL_store_itk_errors(iStatus, "QOR_REL_find_folder_contents failed!", __FILE__, __LINE__);
+  } else if (pgen->tOwningObject != NULLTAG && pgen->bListLinks &&
+             pgen->tOwningRelationType != NULLTAG) {
+    /* the relations listed serve the user's next step on them */
+    MEM_free(pgen->ptLinks);
+    pgen->ptLinks = nullptr;
+    iStatus = QOR_REL_find_relation_links(pgen->tOwningObject, pgen->szOwningRelationType,
+                                          pgen->tOwningRelationType, pgen->szType, pgen->szName,
+                                          &pgen->iObjectCount, &pgen->ptObjects, &pgen->ptLinks);
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus, "QOR_REL_find_relations failed!", __FILE__, __LINE__);
   } else if (pgen->tOwningObject != NULLTAG) {
     iStatus = QOR_REL_find_relations(pgen->tOwningObject, pgen->szOwningRelationType,
                                      pgen->tOwningRelationType, pgen->szType, pgen->szName, "", "",

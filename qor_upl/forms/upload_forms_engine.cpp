@@ -223,7 +223,8 @@ static int unrelate_new_form(tag_t tParent, tag_t tForm) {
   int iStatus = QOR_CALL(GRM_list_secondary_objects(tParent, NULLTAG, &iCount, &pRelations));
   for (int i = 0; iStatus == 0 && i < iCount; i++) {
     if (pRelations[i].secondary != tForm) continue;
-    iStatus = QOR_REL_delete_relation(tParent, tForm, pRelations[i].relation_type);
+    iStatus = QOR_REL_delete_listed_relation(tParent, tForm, pRelations[i].relation_type,
+                                             pRelations[i].the_relation);
     if (iStatus != 0) break;
     QOR_UPL_take_back_counted_link(pRelations[i].the_relation, NULLTAG);
   }

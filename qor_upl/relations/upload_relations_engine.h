@@ -169,9 +169,11 @@ void QOR_UPL_REL_class_of_relation_type(tag_t tRelType, char *pszClass, size_t i
 ** or -1 on failure. */
 int QOR_UPL_REL_paste_folder_object(tag_t tParent, tag_t tChild, char *pszStatus);
 /* Deletes the relation of the type between the two ("RELATION CUT" /
-** "RELATION DOES NOT EXIST" / "RELATION CUT Failed"). 0 when cut, 1 when
-** there was no such relation, -1 on failure. */
-int QOR_UPL_REL_cut_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszStatus);
+** "RELATION DOES NOT EXIST" / "RELATION CUT Failed"): tListed, the one a
+** listing of the parent's relations gave, else the one looked up. 0 when
+** cut, 1 when there was no such relation, -1 on failure. */
+int QOR_UPL_REL_cut_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, tag_t tListed,
+                               char *pszStatus);
 /* Takes the child out of the folder under the folder's lock ("CUT FROM
 ** FOLDER" / "NOT IN FOLDER" / "CUT FROM FOLDER Failed"). 0 when cut, 1
 ** when the child was not in the folder, -1 on failure. */
@@ -262,6 +264,12 @@ typedef struct QOR_UPL_OBJ_gen_obj_data_s {
   int iObjectIndex; /* the current object's index in ptObjects */
   int iObjectCount; /* -1: no list made yet */
   tag_t *ptObjects; /* MEM array; the record's user frees it */
+  /* with bListLinks set by its user, a listing below the owning object
+  ** over a relation type keeps each object's relation beside it (ptLinks,
+  ** MEM, freed with ptObjects by QOR_UPL_REL_empty_found_list); null
+  ** whenever another search made the list */
+  bool bListLinks;
+  tag_t *ptLinks;
   char szOwningRelationType[QOR_UPL_OBJ_TEXT_SIZE];
   tag_t tOwningRelationType;
   tag_t tOwningObject; /* NULLTAG: a workspace search */

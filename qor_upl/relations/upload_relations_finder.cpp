@@ -44,6 +44,8 @@ void QOR_UPL_OBJ_init_structure(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData) {
   pgen->iObjectIndex = 0;
   pgen->iObjectCount = -1;
   pgen->ptObjects = nullptr;
+  pgen->bListLinks = false;
+  pgen->ptLinks = nullptr;
   pgen->szOwningRelationType[0] = '\0';
   pgen->tOwningRelationType = pgen->tOwningObject = NULLTAG;
   init_item_data(&pgen->idItem);

@@ -282,13 +282,14 @@ int QOR_UPL_REL_paste_grm_found(tag_t tParent, tag_t tChild, tag_t tRelType, tag
   return iResult;
 }
 
-int QOR_UPL_REL_cut_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszStatus) {
+int QOR_UPL_REL_cut_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, tag_t tListed,
+                               char *pszStatus) {
   QOR_TRACE_ENTER("QOR_UPL_REL_cut_grm_object");
   logical lParentWasLoaded = is_loaded(tParent);
   remote_guard_t guard;
   link_outcome_t eOutcome = LINK_FAILED;
   if (remote_guard_on(&guard, tParent) == 0) {
-    int iStatus = QOR_REL_delete_relation(tParent, tChild, tRelType);
+    int iStatus = QOR_REL_delete_listed_relation(tParent, tChild, tRelType, tListed);
     if (iStatus == 0) {
       eOutcome = LINK_CHANGED;
     } else if (iStatus == -1) {
@@ -744,7 +745,7 @@ static int attach_child(tag_t tParent, tag_t tChild, char *pszText, bool bNewChi
                            QOR_UPL_STORE_LIST);
   } else if (!bNewChild && (iCut || bMove)) {
     /* a child not yet under the line's relation is attached all the same */
-    if (QOR_UPL_REL_cut_grm_object(tParent, tChild, tRelType, pszText) < 0) {
+    if (QOR_UPL_REL_cut_grm_object(tParent, tChild, tRelType, NULLTAG, pszText) < 0) {
       QOR_TRACE_LEAVE("attach_child( Cut failed )");
       return -1;
     }

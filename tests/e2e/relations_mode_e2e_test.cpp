@@ -467,6 +467,36 @@ TEST_F(RelationsUpload, CutsAndMovesRelations) {
   EXPECT_EQ(related("P-3", "ZANO_reference"), "");
 }
 
+/* A cut that names its children by type and name cuts each child that the
+** parent's listing under the line's relation gives, by the relation it was
+** listed with: every child of the name goes (RELATION MULTI CHILD OPTION =
+** ALL), a child of another name stays, and so does the link of a cut child
+** under another relation type. */
+TEST_F(RelationsUpload, CutByChildNameTakesTheListedRelations) {
+  make_items({"P-1"}, "Holder");
+  make_items({"C-1", "C-2"}, "Kid");
+  make_items({"C-3"}, "Other");
+  write("paste.txt", "!~ItemID~ChildID\nP-1~C-1\nP-1~C-2\nP-1~C-3\n");
+  ASSERT_EQ(run("-i=paste.txt -m=RELATIONS"), 0) << out << err;
+  write("ref.txt", "RELATION NAME = ZANO_reference\n!~ItemID~ChildID\nP-1~C-1\n");
+  ASSERT_EQ(run("-i=ref.txt -m=RELATIONS"), 0) << out << err;
+
+  write("cut.txt",
+        "CUT RELATIONS = ON\nRELATION MULTI CHILD OPTION = ALL\n"
+        "!~ItemID~ChildType~ChildName\nP-1~Item~Kid\n");
+  ASSERT_EQ(run("-i=cut.txt -m=RELATIONS"), 0) << out << err;
+  int cut = 0;
+  for (const std::string &row : result_rows(out))
+    cut += contains(row, "RELATION CUT") && contains(row, "ZANO_specification (CUT)");
+  EXPECT_EQ(cut, 2) << out;
+  EXPECT_TRUE(contains(summary_line("Relations", "CUT"), "Successfully: [2]")) << out;
+  EXPECT_EQ(read("cut.rep"), "") << out;
+
+  read_store();
+  EXPECT_EQ(related("P-1", "ZANO_specification"), "C-3");
+  EXPECT_EQ(related("P-1", "ZANO_reference"), "C-1");
+}
+
 /* A move of a child that is not under the line's relation takes nothing
 ** away, so it puts nothing anywhere: neither under the new relation nor
 ** back under the old one. Each line fails and is repeated, and the

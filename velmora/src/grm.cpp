@@ -158,10 +158,21 @@ int GRM_list_secondary_objects(tag_t primary, tag_t rel_type, int *n, GRM_relati
     return store_fail(VM_invalid_tag);
   std::vector<tag_t> stored;
   if (int status = query_relations(primary, NULLTAG, rel_type, &stored)) return store_fail(status);
+  /* the references of each relation read together, one statement a relation */
+  tag_t base = store_find_class(GRM_RELATION_CLASS);
+  const std::vector<tag_t> attr_ids = {store_find_attr(base, "secondary_object"), store_find_attr(base, "relation_type"),
+                                       store_find_attr(base, "user_data")};
+  auto reference = [](const StoreValue &value) { return value.is_null ? NULLTAG : (tag_t)value.number; };
   std::vector<GRM_relation_t> found;
   for (tag_t relation : stored) {
-    found.push_back({relation, primary, tag_attr(relation, "secondary_object"), tag_attr(relation, "relation_type"),
-                     tag_attr(relation, "user_data")});
+    StoreValues values;
+    if (store_get_singles(relation, attr_ids, &values) != 0) {
+      /* each on its own, a failed read giving none */
+      found.push_back({relation, primary, tag_attr(relation, "secondary_object"), tag_attr(relation, "relation_type"),
+                       tag_attr(relation, "user_data")});
+      continue;
+    }
+    found.push_back({relation, primary, reference(values[0]), reference(values[1]), reference(values[2])});
   }
   *n = (int)found.size();
   *relations = mem_array(found);

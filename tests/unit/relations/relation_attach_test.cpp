@@ -262,7 +262,7 @@ TEST_F(RelationClass, EachRelationGetsTheClassOfItsType) {
     }
     for (tag_t child : {first, second}) {
       char text[QOR_UPL_REL_STATUS_TEXT_SIZE] = "";
-      for (tag_t type : types) QOR_UPL_REL_cut_grm_object(alices.rev, child, type, text);
+      for (tag_t type : types) QOR_UPL_REL_cut_grm_object(alices.rev, child, type, NULLTAG, text);
     }
     gfdFieldData[3].pfpFieldProps = nullptr;
     rel_pos.RelationName = 0;

@@ -66,7 +66,7 @@ TEST_F(RelationLinks, EveryOutcomeOfTheFourPrimitives) {
     return [this, p, c](char *t) { return QOR_UPL_REL_paste_grm_object(p, c, spec, t); };
   };
   auto cut = [this](tag_t p, tag_t c) {
-    return [this, p, c](char *t) { return QOR_UPL_REL_cut_grm_object(p, c, spec, t); };
+    return [this, p, c](char *t) { return QOR_UPL_REL_cut_grm_object(p, c, spec, NULLTAG, t); };
   };
   auto fpaste = [](tag_t f, tag_t c) {
     return [f, c](char *t) { return QOR_UPL_REL_paste_folder_object(f, c, t); };

@@ -39,12 +39,33 @@ TEST_F(RelationListing, RelationsWithTheirTypesAndMasterForms) {
       EXPECT_EQ(relations[i].primary, part.rev);
       EXPECT_EQ(relations[i].secondary, c.expected[i].first) << i;
       EXPECT_EQ(relations[i].relation_type, c.expected[i].second) << i;
+      EXPECT_EQ(relations[i].user_data, NULLTAG) << i;
       tag_t found = NULLTAG;
       ASSERT_EQ(
           GRM_find_relation(part.rev, relations[i].secondary, relations[i].relation_type, &found),
           0);
       EXPECT_EQ(relations[i].the_relation, found);
     }
+    MEM_free(relations);
+  }
+
+  /* A relation's user data is listed with it. */
+  tag_t with_data = NULLTAG;
+  ASSERT_EQ(GRM_create_relation(part.item, spec_doc, ref, ref_doc, &with_data), 0);
+  ASSERT_EQ(AOM_save(with_data), 0);
+  for (tag_t type : {NULLTAG, ref}) {
+    int n = 0;
+    GRM_relation_t *relations = nullptr;
+    ASSERT_EQ(GRM_list_secondary_objects(part.item, type, &n, &relations), 0);
+    int listed = 0;
+    for (int i = 0; i < n; i++) {
+      if (relations[i].the_relation != with_data) continue;
+      listed++;
+      EXPECT_EQ(relations[i].secondary, spec_doc);
+      EXPECT_EQ(relations[i].relation_type, ref);
+      EXPECT_EQ(relations[i].user_data, ref_doc);
+    }
+    EXPECT_EQ(listed, 1) << type;
     MEM_free(relations);
   }
 
