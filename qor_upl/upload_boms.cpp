@@ -1088,8 +1088,11 @@ static bool refuse_variant_values_without_name(bool bChild) {
 /* A line giving project values beside an empty ProjID, or workflow values
 ** beside an empty WFProcessName: neither its parent's item step nor its
 ** child's would take them, so the line is refused whole, naming them,
-** before anything of it is looked up or made. The parent group goes on as
-** if the line were not there. True when refused. */
+** before anything of it is looked up or made; so is an AutoItemIDMapping
+** beside a named parent: only an empty ItemID cell has the parent's id
+** generated (every such line starts a parent of its own), and a child line
+** names its child. The parent group goes on as if the line were not
+** there. True when refused. */
 static bool refuse_values_no_item_step_takes(bool bChild) {
   std::string sError;
   const char *pszNote = nullptr;

@@ -163,13 +163,15 @@ void QOR_UPL_ITEMS_stop_at_item_columns_of_no_item(const char *pszMode,
                                                    const char *pszNoItem);
 /* Whether the line gives values that no step of its item step would take
 ** (an AutoItemIDMapping beside the item id the iItemIDField cell names,
-** outside the BOM modes; project values beside an empty ProjID, workflow
-** values beside an empty WFProcessName, in a mode that does not read that
-** key itself): then the error naming the columns and the row's note. */
+** which is then not generated; project values beside an empty ProjID,
+** workflow values beside an empty WFProcessName, in a mode that does not
+** read that key itself): then the error naming the columns and the row's
+** note. */
 bool QOR_UPL_ITEMS_values_no_step_takes(int iItemIDField, std::string *psError,
                                         const char **ppszNote);
 /* A line whose values no step of its item step would take (an
-** AutoItemIDMapping beside the item id it names, outside the BOM modes;
+** AutoItemIDMapping beside the item id it names, outside the BOM modes,
+** whose line driver weighs it;
 ** project values beside an empty ProjID, workflow values beside an empty
 ** WFProcessName, in a mode that does not read that key itself) is refused
 ** before its item is looked up: a row "Item <the iItemIDField cell>",

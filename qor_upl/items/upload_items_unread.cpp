@@ -107,12 +107,11 @@ static bool cell_given(int iPosition) {
 }
 
 /* The error and note of a line's values that no step takes, when it has
-** some. A BOM line generates the id of its parent or of its child, so its
-** mapping is not weighed here. */
+** some. */
 bool QOR_UPL_ITEMS_values_no_step_takes(int iItemIDField, std::string *psError,
                                         const char **ppszNote) {
   const int iMapping = fld_pos.AutoItemIDMapping;
-  if (giBomLikeMode == 0 && cell_given(iMapping) && cell_given(iItemIDField)) {
+  if (cell_given(iMapping) && cell_given(iItemIDField)) {
     *psError = std::string("The line names its item id, so none is generated: the value of ") +
                gaszFieldNames[iMapping] + " is ignored!";
     *ppszNote = "VALUES IGNORED (ID NOT GENERATED)";
@@ -136,7 +135,11 @@ bool QOR_UPL_ITEMS_values_no_step_takes(int iItemIDField, std::string *psError,
 int QOR_UPL_ITEMS_refuse_values_no_step_takes(int iItemIDField) {
   std::string sError;
   const char *pszNote = nullptr;
-  if (!QOR_UPL_ITEMS_values_no_step_takes(iItemIDField, &sError, &pszNote)) return 0;
+  /* the item step of a BOM line looks its parent or its child up: the line
+  ** driver weighed the mapping against the parent's id, the one it may
+  ** generate, before either */
+  const int iMappedIDField = giBomLikeMode == 0 ? iItemIDField : 0;
+  if (!QOR_UPL_ITEMS_values_no_step_takes(iMappedIDField, &sError, &pszNote)) return 0;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Item", QOR_UPL_STORE_REPLACE);
   if (iItemIDField > 0) {
     char szName[QOR_UPL_ITEM_TEXT_SIZE];

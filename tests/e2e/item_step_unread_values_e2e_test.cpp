@@ -135,4 +135,44 @@ TEST_F(ItemStepUnreadValues, RefuseTheLineInEveryModeThatRunsTheItemStep) {
   }
 }
 
+/* A BOM line generates an id only for a parent whose ItemID cell is empty
+** (each such line starts a parent of its own); its child is the one the
+** ChildID cell names. So an id mapping goes into the new-ids log beside
+** the generated parent's id, child line or parent alone, while a line
+** that names its parent has no id generated: its mapping refuses it,
+** child line or parent alone, before anything is looked up (the note, an
+** error naming the column, one repeat copy, nothing made). */
+TEST_F(ItemStepUnreadValues, BomIdMappingOnlyBesideAGeneratedParent) {
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~Qty~AutoItemIDMapping\n",
+                    refused = "UV-M1~A~UV-M2~A~1~SRC-1\nUV-M3~A~~~~SRC-2\n";
+  write("data.txt",
+        "AUTO GENERATE ITEM ID = ON\nAUTO GENERATE BASIC ITEM ID = ON\nCREATE ITEMS = ON\n"
+        "CREATE REVS = ON\n" +
+            header + refused + "~A~UV-M4~A~1~SRC-3\n~A~~~~SRC-4\nUV-M5~A~UV-M6~A~1~\n");
+  ASSERT_EQ(run("-i=data.txt -m=BOM -bf=parent_child"), 0) << out << err;
+  const char kNote[] = "VALUES IGNORED (ID NOT GENERATED)";
+  EXPECT_EQ(count_of(out, kNote), 2u) << out;
+  expect_values_refused("data", {}, {}, header + refused);
+  EXPECT_EQ(count_of(read("data.log"),
+                     "The line names its item id, so none is generated: the value of "
+                     "AutoItemIDMapping is ignored!"),
+            2u)
+      << read("data.log");
+  EXPECT_EQ(read("data_new_ids.log"), "000001~SRC-3\n000002~SRC-4\n");
+  EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
+            "Occs CREATED - Successfully: [2], Failed: [1], Errors: [0]")
+      << out;
+  read_store();
+  for (const char *id : {"UV-M1", "UV-M2", "UV-M3"}) {
+    tag_t item = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(id, &item), 0) << id;
+    EXPECT_EQ(item, NULLTAG) << id;
+  }
+  for (const char *id : {"000001", "000002", "UV-M4", "UV-M5", "UV-M6"}) {
+    tag_t item = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(id, &item), 0) << id;
+    EXPECT_NE(item, NULLTAG) << id << out;
+  }
+}
+
 }  // namespace
