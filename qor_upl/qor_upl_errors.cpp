@@ -49,6 +49,7 @@ static const struct {
     {10031, "The unit is not a whole number from 0 up."},
     {10032, "The release walk goes deeper than it may."},
     {10033, "The status name is longer than 32 characters."},
+    {10034, "An effectivity end or end item is given without its start or ID."},
     {39014, "The context type is not valid."},
     {45001, "The unit of measure was not found."},
     {71528, "The classification class was not found."},

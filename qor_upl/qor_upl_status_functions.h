@@ -59,6 +59,9 @@
 /* A status column's value longer than a status name may be (the program's
 ** own code; the line gets an error naming the value). */
 #define QOR_STATUS_name_too_long 10033
+/* An end date, end unit or end item given where no effectivity is made
+** (the program's own code; the line gets an error naming the columns). */
+#define QOR_STATUS_eff_end_without_start 10034
 
 /* How a v7 effectivity is written to a status: added to those it carries,
 ** or replacing them (EFFECTIVITY UPDATE OPTION "ADD" or "REPLACE"). */
@@ -190,7 +193,9 @@ int QOR_STATUS_EFF_clear_pre_v7_data(tag_t tStatusTag);
 int QOR_STATUS_EFF_read_unit(const char *pszText, const char *pszColumn, int *piUnit, int *piSet);
 /* Writes the record's effectivity to the status (loaded for modify): under
 ** an effectivity ID as a new shared effectivity, else by extending the last
-** one the record lists, else as a new one from the dates or units. */
+** one the record lists, else as a new one from the dates or units; with
+** none of them, an end date, end unit or end item the record holds is an
+** error of the line (QOR_STATUS_eff_end_without_start). */
 int QOR_STATUS_EFF_create_effectivity(tag_t tStatusTag, QOR_STATUS_details_t *psDetails);
 int QOR_STATUS_EFF_create_new_eff(tag_t *ptEffTag, QOR_STATUS_details_t *psDetails);
 int QOR_STATUS_EFF_append_eff_to_status(tag_t tStatus, tag_t tEffTag);

@@ -23,6 +23,7 @@
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_header.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_status_functions.h"
 #include "velmora/aom.h"
@@ -315,6 +316,31 @@ static void drop_new_eff(tag_t tStatus, tag_t tEffTag, bool bAppended) {
   giLastRetCode = iSaved;
 }
 
+/* Where no effectivity is made (no id, none that the status carries to
+** extend, no start date or unit), the end of a range (an end date, an end
+** unit) or the end item the line gives is taken by nothing: an error of the
+** line naming their columns, and QOR_STATUS_eff_end_without_start; 0 when
+** it gives none. */
+static int refuse_ends_without_start(const QOR_STATUS_details_t *psDetails) {
+  const struct {
+    bool bGiven;
+    int iColumn;
+  } aEnds[] = {{psDetails->EffEndDate.day != 0, fld_pos.EffEndDate},
+               {psDetails->iSetUnitEnd != 0, fld_pos.UnitEnd},
+               {psDetails->iSetEndItem != 0, fld_pos.EffEndItem}};
+  std::string sColumns;
+  for (const auto &end : aEnds)
+    if (end.bGiven && end.iColumn > 0)
+      sColumns += (sColumns.empty() ? "" : ", ") + std::string(gaszFieldNames[end.iColumn]);
+  if (sColumns.empty()) return 0;
+  snprintf(gszMsg, sizeof gszMsg,
+           "No effectivity start (a date or a unit) nor effectivity ID given: the values of %.600s "
+           "are ignored!",
+           sColumns.c_str());
+  QOR_UPL_store_error(gszMsg);
+  return QOR_STATUS_eff_end_without_start;
+}
+
 /* Sets the end item when the line named one, saves the effectivity and
 ** resets the status' own effectivity attributes; the first failure is the
 ** result. */
@@ -418,7 +444,7 @@ int QOR_STATUS_EFF_create_effectivity(tag_t tStatusTag, QOR_STATUS_details_t *ps
   if (!psDetails->iSetUnitStart) {
     QOR_TRACE("start unit is null too!");
     QOR_TRACE_LEAVE("QOR_STATUS_EFF_create_effectivity(not dates or units!)");
-    return 0;
+    return refuse_ends_without_start(psDetails);
   }
   char szTemp[32];
   if (psDetails->iSetUnitEnd)

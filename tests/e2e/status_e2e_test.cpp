@@ -11,12 +11,14 @@
 #include "mfg_store.h"
 #include "store_fixture.h"
 #include "upload_run.h"
+#include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/item.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
 #include "velmora/proj.h"
+#include "velmora/wsom.h"
 #include "velmora_fixture.h"
 
 namespace {
@@ -730,6 +732,73 @@ TEST_F(StatusUpload, AnEffectivityInTheOlderFormIsReadWhereTheStatusHoldsIt) {
       {"EO-3~A~changed~Released~~~5~8", "EO-3", "UnitStart, UnitEnd"},
   };
   run_effectivity_lines(header, cases);
+}
+
+/* A release makes its effectivity from an EffID, else a start date, else a
+** start unit: an end date, end unit or end item given without any of them
+** is taken by nothing (the status would carry no effectivity), so the line
+** is an error naming those columns, repeated, its new item taken back. With
+** a start or an id the same ends go onto the effectivity. */
+TEST_F(StatusUpload, AnEffectivityEndWithoutItsStartIsAnErrorOfItsLine) {
+  write("seed.txt", "!~ItemID~RevID\nEI-9~A\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  const std::string header =
+      "!~ItemID~RevID~Status~EffStartDate~EffEndDate~UnitStart~UnitEnd~EffEndItem~EffID\n";
+  const struct {
+    const char *line, *columns; /* columns: "" when the line is done */
+  } cases[] = {
+      {"EI-1~A~Released~~~~~EI-9~", "EffEndItem"},
+      {"EI-2~A~Released~~2024-06-30~~~~", "EffEndDate"},
+      {"EI-3~A~Released~~~~9~EI-9~", "UnitEnd, EffEndItem"},
+      {"EI-4~A~Released~~~5~9~EI-9~", ""},
+      {"EI-5~A~Released~2024-01-01~2024-06-30~~~EI-9~", ""},
+      {"EI-6~A~Released~~~~~EI-9~E6", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("data.txt", "DATE FORMAT = %Y-%m-%d\n" + header + c.line + "\n");
+    ITK_exit_module(TRUE);
+    ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+    const std::string id = std::string(c.line).substr(0, 4);
+    const bool refused = *c.columns != '\0';
+    if (refused) {
+      expect_values_refused("data", {}, {"No effectivity start (a date or a unit) nor effectivity "
+                                         "ID given: the values of " +
+                                         std::string(c.columns) + " are ignored!"},
+                            header + c.line + "\n");
+      const std::vector<std::string> rows = qor_test::result_rows(out);
+      ASSERT_EQ(rows.size(), 2u) << out;
+      EXPECT_TRUE(qor_test::contains(rows[1], "ItemRevision " + id +
+                                                  " / A REV Errors, ITEM REMOVED - Error setting Rev "
+                                                  "status!"))
+          << rows[1];
+    } else {
+      expect_data_done();
+    }
+    read_store();
+    tag_t made = NULLTAG;
+    ASSERT_EQ(ITEM_find_item(id.c_str(), &made), 0);
+    if (refused) {
+      EXPECT_EQ(made, NULLTAG);
+      continue;
+    }
+    ASSERT_NE(made, NULLTAG);
+    EXPECT_EQ(statuses(rev(id.c_str())), "Released");
+    /* the end item stands on the status' one effectivity */
+    int n = 0;
+    tag_t *status_tags = nullptr;
+    ASSERT_EQ(AOM_ask_value_tags(rev(id.c_str()), "release_status_list", &n, &status_tags), 0);
+    ASSERT_EQ(n, 1);
+    int effs = 0;
+    tag_t *eff_tags = nullptr;
+    ASSERT_EQ(WSOM_status_ask_effectivities(status_tags[0], &effs, &eff_tags), 0);
+    ASSERT_EQ(effs, 1);
+    tag_t end_item = NULLTAG;
+    EXPECT_EQ(WSOM_eff_ask_end_item(status_tags[0], eff_tags[0], &end_item), 0);
+    EXPECT_EQ(end_item, item("EI-9"));
+    MEM_free(eff_tags);
+    MEM_free(status_tags);
+  }
 }
 
 /* Statuses saved in the older effectivity form keep a date or unit range
