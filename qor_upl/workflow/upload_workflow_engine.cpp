@@ -89,18 +89,21 @@ static void add_note(const char *pszText) {
     QOR_UPL_store_itk_errors(iStatus, szCallText, __FILE__, __LINE__); \
   } while (0)
 
-/* The texts that name or describe a process, each with its limit. */
+/* The texts that name or describe a process, each with its limit and the
+** status word of a line whose text is over it. */
 typedef struct wf_line_text_s {
   const char *pszLabel;
   int *piColumn;
   char **ppszOption; /* the option that stands in for an empty cell, or null */
   size_t uMax;
+  const char *pszTooLong;
 } wf_line_text_t;
 
 static const wf_line_text_t saLineTexts[] = {
-    {"WFProcessName", &wf_pos.WFProcessName, nullptr, QOR_UPL_WF_NAME_MAX},
-    {"WFProcessTpl", &wf_pos.WFProcessTpl, &gpszWFProcessTpl, QOR_UPL_WF_NAME_MAX},
-    {"WFProcessDesc", &wf_pos.WFProcessDesc, nullptr, QOR_UPL_WF_DESC_MAX},
+    {"WFProcessName", &wf_pos.WFProcessName, nullptr, QOR_UPL_WF_NAME_MAX, "NAME TOO LONG"},
+    {"WFProcessTpl", &wf_pos.WFProcessTpl, &gpszWFProcessTpl, QOR_UPL_WF_NAME_MAX,
+     "NAME TOO LONG"},
+    {"WFProcessDesc", &wf_pos.WFProcessDesc, nullptr, QOR_UPL_WF_DESC_MAX, "VALUE TOO LONG"},
 };
 
 int QOR_UPL_WF_check_line_texts(void) {
@@ -113,6 +116,10 @@ int QOR_UPL_WF_check_line_texts(void) {
     std::snprintf(szText, sizeof szText, "%s '%.*s...' is longer than %d characters!",
                   text.pszLabel, QOR_UPL_WF_NAME_MAX, pszValue, (int)text.uMax);
     QOR_UPL_store_error(szText);
+    /* the line's row: the column and the word, in the table */
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, text.pszLabel, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, text.pszTooLong, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line();
     return -1;
   }
   return 0;

@@ -68,7 +68,8 @@ typedef struct QOR_UPL_WF_data_s {
 } QOR_UPL_WF_data_t;
 
 /* 0 when the line's process name, template and description fit the
-** record; else an error of the line naming the value, and -1. */
+** record; else an error of the line naming the value, a row of the column
+** with NAME TOO LONG (VALUE TOO LONG for the description), and -1. */
 int QOR_UPL_WF_check_line_texts(void);
 /* Fills the record for a new process name; the pending objects of the
 ** previous name are dropped. */

@@ -474,17 +474,54 @@ TEST_F(WorkflowUpload, ItemsRunLeavesOutObjectsOfAProcessItMade) {
   }
 }
 
-/* A process name past its limit is refused as an error of the line; no
-** process is searched or made for it. */
+/* A process name, template or description past its limit is refused as
+** an error of the line, in a row of its own in the table (the column and
+** NAME TOO LONG, or VALUE TOO LONG for the description), with one repeat
+** copy; no process is searched or made for it, and the next line goes on.
+** So in the items mode, whose item step names the process. */
 TEST_F(WorkflowUpload, OverLongProcessNameIsRefused) {
-  const std::string name(129, 'W');
-  write("data.txt", "!~WFProcessName~WFProcessTpl~ItemID~RevID\n" + name + "~Review~P-1~A\n");
-  ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
-  EXPECT_TRUE(contains(read("data.log"), "WFProcessName '" + name.substr(0, 128) +
-                                             "...' is longer than 128 characters!"));
-  EXPECT_TRUE(contains(read("data.rep"), name));
-  read_store();
-  EXPECT_EQ(jobs_named(name.substr(0, 128).c_str()).jobs.size(), 0u);
+  const std::string name(129, 'W'), tpl(129, 'T'), desc(241, 'D');
+  const struct {
+    const char *mode;
+    std::string header, line, error, row;
+  } cases[] = {
+      {"WORKFLOW", "!~WFProcessName~WFProcessTpl~ItemID~RevID", name + "~Review~P-1~A",
+       "WFProcessName '" + name.substr(0, 128) + "...' is longer than 128 characters!",
+       "WFProcessName NAME TOO LONG - (Errno 1)"},
+      {"WORKFLOW", "!~WFProcessName~WFProcessTpl~ItemID~RevID", "Long tpl~" + tpl + "~P-1~A",
+       "WFProcessTpl '" + tpl.substr(0, 128) + "...' is longer than 128 characters!",
+       "WFProcessTpl NAME TOO LONG - (Errno 1)"},
+      {"WORKFLOW", "!~WFProcessName~WFProcessTpl~WFProcessDesc~ItemID~RevID",
+       "Long desc~Review~" + desc + "~P-1~A",
+       "WFProcessDesc '" + desc.substr(0, 128) + "...' is longer than 240 characters!",
+       "WFProcessDesc VALUE TOO LONG - (Errno 1)"},
+      /* the row of the revision's process, under the item's; the new item goes back */
+      {"ITEMS", "!~ItemID~RevID~WFProcessName~WFProcessTpl", "P-9~A~" + name + "~Review",
+       "WFProcessName '" + name.substr(0, 128) + "...' is longer than 128 characters!",
+       "WFProcessName P-9 / A NAME TOO LONG - (Errno 1)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 40));
+    const std::string data = c.header + "\n" + c.line + "\n";
+    write("data.txt", data);
+    ASSERT_EQ(run(std::string("-m=") + c.mode + " -i=data.txt"), 0) << out << err;
+    const std::string log = read("data.log");
+    EXPECT_TRUE(contains(log, c.error)) << log;
+    /* the error stands under its row, in the table */
+    const size_t table = log.find("Line  Action"), error = log.find(c.error);
+    EXPECT_TRUE(table != std::string::npos && error != std::string::npos && table < error) << log;
+    const std::vector<std::string> rows = result_rows(out);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), c.row), 1) << out;
+    EXPECT_EQ(read("data.rep"), data) << out;
+    std::vector<std::string> broken =
+        line_accounting_faults(c.mode, data, out, log, read("data.rep"), {c.line});
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    read_store();
+    EXPECT_EQ(jobs_named(name.substr(0, 128).c_str()).jobs.size(), 0u);
+    for (const char *other : {"Long tpl", "Long desc"})
+      EXPECT_EQ(jobs_named(other).jobs.size(), 0u) << other;
+    ITK_exit_module(TRUE);
+  }
 }
 
 /* The first of a line's sources (a collaboration context, an item, a
