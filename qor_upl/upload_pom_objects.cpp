@@ -10,12 +10,14 @@
 */
 #include "upload_pom_objects.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "finder/upload_finder_engine.h"
@@ -34,6 +36,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
@@ -288,16 +291,43 @@ static void take_parent_kind(const char *pszMode) {
                                   "its revisions");
 }
 
+/* Without a .CLASS column and without a parent search a line has one
+** object: the one of the main class, which takes the colon columns whose
+** code is that class, by name exactly (its key search reads only those
+** keys). A colon column of any other code (another class, a class above
+** it, a class in brackets) would be ignored on every line, with no nested
+** object, no parent item and no relation to take it: the header stops the
+** run at the first, naming them all. */
+static void stop_at_colon_columns_of_no_object(const char *pszMode) {
+  const char *pszPrimary = primary_class_of_header();
+  if (pszPrimary == nullptr || header_nests_objects() || item_pos.ID != 0 ||
+      rel_pos.ParentType != 0 || rel_pos.ParentName != 0)
+    return;
+  const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  std::vector<int> viIgnored;
+  for (int i = 0; i < gplColonFieldsList.count; i++)
+    if (std::strcmp(pacfFields[i].obj_type_code, pszPrimary) != 0)
+      viIgnored.push_back(pacfFields[i].pos);
+  if (viIgnored.empty()) return;
+  const int iFirst = *std::min_element(viIgnored.begin(), viIgnored.end());
+  const std::string sWhy = std::string("the line's one object is of the class ") + pszPrimary +
+                           ": no .CLASS column nests another and no parent is searched, so the "
+                           "values of " +
+                           QOR_UPL_held_column_names(std::move(viIgnored)) + " are never taken";
+  QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode, sWhy.c_str());
+}
+
 /* A colon column whose code names no class (nor type, nor known class in
 ** brackets) could be written to no object, nor could a property or system
-** column of no workspace object, nor a plain column no line reads: the
-** header stops the run. */
+** column of no workspace object, nor a plain column no line reads, nor a
+** colon column of no object of a line: the header stops the run. */
 int check_fields_pom(void) {
   const char *pszMode = gpszMode != nullptr ? gpszMode : "POM";
   QOR_UPL_stop_at_colon_codes_of_nothing(pszMode, nullptr);
   stop_at_system_columns_of_no_workspace_object(pszMode);
   stop_at_plain_columns_not_read(pszMode);
   take_parent_kind(pszMode);
+  stop_at_colon_columns_of_no_object(pszMode);
   return 0;
 }
 int print_summary_pom(void) { return 0; }

@@ -1415,9 +1415,12 @@ TEST_F(PomUpload, AnObjectGivenNothingToSetIsNotTakenBackWithItsLine) {
 ** too, would be dropped; so would the plain system columns (Owner ...) on
 ** a line none of whose objects is a workspace object. The line is refused
 ** naming the columns, noted in its row and repeated, and what it made or
-** updated goes back with it. A nested object of the class takes its
-** columns, a workspace object the plain system columns; an empty cell asks
-** for nothing. */
+** updated goes back with it. Where the header shows that a line has no
+** object but the main class's (no .CLASS column, no parent search), such a
+** column is never taken: the run stops at the header, naming it, the mode
+** and why, and nothing is made or changed. A nested object of the class
+** takes its columns, a workspace object the plain system columns; an
+** empty cell asks for nothing. */
 TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
   write("approval.txt",
         "class PomApproval ZanoRelation\n"
@@ -1440,28 +1443,42 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
     } checks[2];
     bool no_workspace_object = false; /* refused as plain system values */
     const char *approver = nullptr;   /* the approval relation of Holder made, with it */
+    bool stops = false; /* the header shows no line takes the ignored columns */
+    const char *primary = nullptr; /* the main class, when not the first column's */
   } cases[] = {
       {part, "!~PomPart:part_code.KEY~PomPart:part_label~WorkspaceObject:object_desc\n", "",
        "C-1~one~d", "WorkspaceObject:object_desc", "CREATED",
-       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
-       {{"PomPart", "part_code", "C-1", 0}}},
+       "",
+       {{"PomPart", "part_code", "C-1", 0}},
+       false,
+       nullptr,
+       true},
       {doc, "!~PomDoc:doc_code.KEY~PomDoc:doc_pages~WorkspaceObject:object_desc\n", "", "C-2~3~d",
        "WorkspaceObject:object_desc", "CREATED",
-       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
-       {{"PomDoc", "doc_code", "C-2", 0}}},
+       "",
+       {{"PomDoc", "doc_code", "C-2", 0}},
+       false,
+       nullptr,
+       true},
       {doc, "!~PomDoc:doc_code.KEY~PomDoc:doc_pages~(WorkspaceObject):object_desc\n", "",
        "C-3~3~d", "(WorkspaceObject):object_desc", "CREATED",
-       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
-       {{"PomDoc", "doc_code", "C-3", 0}}},
+       "",
+       {{"PomDoc", "doc_code", "C-3", 0}},
+       false,
+       nullptr,
+       true},
       {part,
        "!~PomPart:part_code.KEY~PomPart:grade.CLASS~PomGrade:grade_code.KEY~PomGrade:grade_note\n",
        "", "C-4~~~n4", "PomGrade:grade_note", "CREATED",
        "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
        {{"PomPart", "part_code", "C-4", 0}, {"PomGrade", "grade_note", "n4", 0}}},
       {part, "!~PomPart:part_code.KEY~PomPart:part_label~WorkspaceObject:object_desc\n",
-       "C-5~one~\n", "C-5~two~d", "WorkspaceObject:object_desc", "UPDATED",
-       "PomObjs UPDATED - Successfully: [0], Failed: [1]",
-       {{"PomPart", "part_code", "C-5", 1}, {"PomPart", "part_label", "two", 0}}},
+       "!~PomPart:part_code.KEY~PomPart:part_label\nC-5~one\n", "C-5~two~d",
+       "WorkspaceObject:object_desc", "UPDATED", "",
+       {{"PomPart", "part_code", "C-5", 1}, {"PomPart", "part_label", "two", 0}},
+       false,
+       nullptr,
+       true},
       {doc, "!~ParentType~ParentName~PomDoc:doc_code.KEY~WorkspaceObject:object_desc\n", "",
        "Item~Holder~C-6~d", "WorkspaceObject:object_desc", "CREATED",
        "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
@@ -1472,28 +1489,39 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
        "PomObjs CREATED - Successfully: [2], Failed: [0], Errors: [0]",
        {{"PomPart", "part_code", "C-7", 1}, {"PomGrade", "grade_note", "n7", 1}}},
       {part, "!~PomPart:part_code.KEY~PomPart:part_label~WorkspaceObject:object_desc\n", "",
-       "C-8~one~", nullptr, "CREATED",
-       "PomObjs CREATED - Successfully: [1], Failed: [0], Errors: [0]",
-       {{"PomPart", "part_code", "C-8", 1}}},
+       "C-8~one~", "WorkspaceObject:object_desc", "CREATED", "",
+       {{"PomPart", "part_code", "C-8", 0}},
+       false,
+       nullptr,
+       true},
       /* key columns: of a class above the object's, of a class no object of
       ** the line is of, of a nested class whose .CLASS cell is empty */
       {part, "!~PomPart:part_code.KEY~PomPart:part_label~WorkspaceObject:object_desc.KEY\n", "",
        "C-9~one~d", "WorkspaceObject:object_desc.KEY", "CREATED",
-       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
-       {{"PomPart", "part_code", "C-9", 0}}},
+       "",
+       {{"PomPart", "part_code", "C-9", 0}},
+       false,
+       nullptr,
+       true},
       {part, "!~PomPart:part_code.KEY~PomPart:part_label~PomGrade:grade_code.KEY\n", "",
        "C-10~one~G-10", "PomGrade:grade_code.KEY", "CREATED",
-       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
-       {{"PomPart", "part_code", "C-10", 0}, {"PomGrade", "grade_code", "G-10", 0}}},
+       "",
+       {{"PomPart", "part_code", "C-10", 0}, {"PomGrade", "grade_code", "G-10", 0}},
+       false,
+       nullptr,
+       true},
       {part,
        "!~PomPart:part_code.KEY~PomPart:grade.CLASS~PomGrade:grade_code.KEY~PomGrade:grade_note\n",
        "", "C-11~~G-11~", "PomGrade:grade_code.KEY", "CREATED",
        "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
        {{"PomPart", "part_code", "C-11", 0}, {"PomGrade", "grade_code", "G-11", 0}}},
       {part, "!~PomPart:part_code.KEY~PomPart:part_label~PomGrade:grade_code.KEY\n",
-       "C-12~twelve~\n", "C-12~two12~G-12", "PomGrade:grade_code.KEY", "UPDATED",
-       "PomObjs UPDATED - Successfully: [0], Failed: [1]",
-       {{"PomPart", "part_label", "twelve", 1}, {"PomPart", "part_label", "two12", 0}}},
+       "!~PomPart:part_code.KEY~PomPart:part_label\nC-12~twelve\n", "C-12~two12~G-12",
+       "PomGrade:grade_code.KEY", "UPDATED", "",
+       {{"PomPart", "part_label", "twelve", 1}, {"PomPart", "part_label", "two12", 0}},
+       false,
+       nullptr,
+       true},
       /* plain system columns: no object of the line is a workspace object
       ** (the .CLASS cell is empty, or names a class that is none) */
       {binder, "!~PomBinder:binder_code.KEY~PomBinder:doc.CLASS~PomDoc:doc_code.KEY~Owner\n", "",
@@ -1514,6 +1542,15 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
       {doc, "!~PomDoc:doc_code.KEY~Owner~Desc\n", "", "C-16~alice~d16", nullptr, "CREATED",
        "PomObjs CREATED - Successfully: [1], Failed: [0], Errors: [0]",
        {{"PomDoc", "doc_code", "C-16", 1}, {"PomDoc", "object_desc", "d16", 1}}},
+      /* the main class by option: the first column's class is another */
+      {part + "POM PRIMARY CLASS = PomGrade\n",
+       "!~PomPart:part_code.KEY~PomGrade:grade_code.KEY~PomGrade:grade_note\n", "", "C-19~G-19~n",
+       "PomPart:part_code.KEY", "CREATED", "",
+       {{"PomPart", "part_code", "C-19", 0}, {"PomGrade", "grade_code", "G-19", 0}},
+       false,
+       nullptr,
+       true,
+       "PomGrade"},
       /* a key column of the relation: the relation is made first and then
       ** given its values, and a key goes only into what is being made */
       {approval, "!~ParentType~ParentName~PomDoc:doc_code.KEY~PomApproval:approver.KEY\n", "",
@@ -1530,11 +1567,28 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.header + c.line);
     if (!c.seed.empty()) {
-      ASSERT_EQ(pom(c.options + c.header + c.seed), 0) << out << err;
+      /* a seed of its own header, or a line of the case's */
+      ASSERT_EQ(pom(c.options + (c.seed[0] == '!' ? "" : c.header) + c.seed), 0) << out << err;
     }
-    ASSERT_EQ(pom(c.options + c.header + c.line + "\n"), 0) << out << err;
+    ASSERT_EQ(pom(c.options + c.header + c.line + "\n"), c.stops ? 2 : 0) << out << err;
     EXPECT_EQ(summary_row(out, "PomObjs", c.summary_word), c.summary) << out;
-    if (c.ignored != nullptr && c.no_workspace_object) {
+    if (c.stops) {
+      const std::string column = std::string(c.ignored).substr(0, std::string(c.ignored).find(','));
+      const size_t position = std::count(c.header.begin(), c.header.begin() + c.header.find(column),
+                                         '~');
+      EXPECT_TRUE(contains(out, "The column '" + column + "' at position " +
+                                    std::to_string(position) +
+                                    " is not used in the POM mode: its values would be ignored "
+                                    "(the line's one object is of the class " +
+                                    (c.primary != nullptr
+                                         ? std::string(c.primary)
+                                         : c.header.substr(2, c.header.find(':') - 2)) +
+                                    ": no .CLASS column nests another and no parent is searched, "
+                                    "so the values of " +
+                                    c.ignored + " are never taken)"))
+          << out;
+      EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+    } else if (c.ignored != nullptr && c.no_workspace_object) {
       expect_values_refused("pom", {"VALUES IGNORED (NO WORKSPACE OBJECT)"},
                             {std::string("No object of the line is a workspace object: the "
                                          "values of ") +
