@@ -491,11 +491,12 @@ static struct {
   int iBvrsCreated;
 } sViewKept;
 
-/* The mark of a child line's work placed just before it makes the view
-** revision of a parent it found, where no other mark of the line or its
-** group is open: a view revision the failed line made whose delete the
-** store refuses goes back with it (place_view_mark, end_view_mark). */
-static QOR_UPL_line_mark_t sViewMark;
+/* The mark of a line's work placed just before it makes its parent, the
+** view revision of a parent it found (a child line) or its child, where
+** no other mark of the line or its group is open: what the failed line
+** made since, whose delete the store refuses, goes back with it
+** (place_making_mark, end_making_mark). */
+static QOR_UPL_line_mark_t sMakingMark;
 
 /* Whether a line of the current parent group was done (ended without an
 ** error): a BOM view revision the group made stays for it, also when it
@@ -764,19 +765,22 @@ static int reject_bad_view_line(bool bChild) {
 
 /* ---------- the parent's BOM view revision and the window ---------- */
 
-/* Places the mark of a child line's work just before it makes the view
-** revision of a parent it found, unless a mark of the line or of its group
-** is open already (that one takes the view back) or the line made the
-** parent (the parent's removal takes its view). A view found needs no
-** mark: the line has nothing of it to take back, and a mark would only
-** make every later write of the line dearer. 0, or the status of a mark
-** that could not be placed (recorded for the line). */
-static int place_view_mark(void) {
+/* Places the mark of a line's work just before it makes its parent, the
+** view revision of a parent it found (a child line) or its child item or
+** revision, unless a mark of the line is open already (that one takes
+** them back), the group's structure is replaced whole (its mark, placed
+** at the view, outlasts the line, so that none of the line may stand
+** before it) or the line made the parent without it (the parent's
+** removal takes its view). Found objects need no mark: the line has
+** nothing of them to take back, and a mark would only make every later
+** write of the line dearer. 0, or the status of a mark that could not be
+** placed (recorded for the line). */
+static int place_making_mark(void) {
   const QOR_UPL_bom_state_t *ps = &gBomState;
-  if (gfnCreate != nullptr || sWholeGroup.bMarked || QOR_UPL_line_mark_open() ||
-      ps->madeParent.tItem != NULLTAG || ps->madeParent.tRev != NULLTAG)
+  if (gfnCreate != nullptr || sWholeGroup.bWhole || sWholeGroup.bMarked ||
+      QOR_UPL_line_mark_open() || ps->madeParent.tItem != NULLTAG || ps->madeParent.tRev != NULLTAG)
     return 0;
-  return QOR_UPL_mark_line_work(&sViewMark);
+  return QOR_UPL_mark_line_work(&sMakingMark);
 }
 
 /* Gets the parent's BOM view revision on the first line of the group that
@@ -805,7 +809,8 @@ static bool prepare_parent_bvr(unsigned uClasses, bool bSameParent) {
     int iDeletedBefore = giOccsDeleted;
     int iNewBvrBefore = giNewBvr;
     int iStatus = bChild ? place_group_mark() : place_line_marks();
-    if (iStatus == 0) iStatus = qor_upl_bom_get_bvr(pidParent, bChild ? place_view_mark : nullptr);
+    if (iStatus == 0)
+      iStatus = qor_upl_bom_get_bvr(pidParent, bChild ? place_making_mark : nullptr);
     /* a view that cannot be had fails the line: what it did to its parent
     ** goes back now, before the group's mark is let go */
     if (iStatus != 0) end_option_mark(true);
@@ -1709,6 +1714,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   ps->iErrorsAtLineStart = giErrorCount;
   ps->madeParent = ps->madeChild = QOR_UPL_items_made_t{};
   ps->iBvrMadeByLine = 0;
+  ps->pfnBeforeMakingItem = place_making_mark;
   sViewKept = {};
   sEarlyMark = {};
   sbParentFoundWork = false;
@@ -1907,58 +1913,63 @@ static void settle_view_kept(void) {
 ** store going back to it first (a process the line made still holds what
 ** it made after the mark, so that its own delete would be refused): what
 ** went back with the store gets its row "ITEM REMOVED" or "REV REMOVED",
-** and only what the store kept goes by its removal. The mark of a child
-** line's view step ends next (end_view_mark); a view revision the line
-** could not delete is settled last (settle_view_kept). */
+** and only what the store kept goes by its removal. The mark placed where
+** the line made something ends next (end_making_mark); a view revision
+** the line could not delete is settled then (settle_view_kept), and the
+** child and parent left to that mark last (settle_made_left). */
 static void remove_items_made_by_failed_line(void);
 
-/* Ends the mark of place_view_mark: a failed line whose refused delete
+/* Ends the mark of place_making_mark: a failed line whose refused delete
 ** was left to it goes back to it, so that the store holds nothing of the
 ** line; the row of what went so follows (settle_view_kept for the view
-** revision). */
-static void end_view_mark(void) {
-  if (sViewMark.iMark == 0) return;
+** revision, settle_made_left for the child and the parent). */
+static void end_making_mark(void) {
+  if (sMakingMark.iMark == 0) return;
   const bool bFailed = giErrorCount > gBomState.iErrorsAtLineStart;
-  const bool bTakeBack = bFailed && QOR_UPL_removals_refused_since(&sViewMark) > 0;
-  if (QOR_UPL_end_line_work(&sViewMark, bTakeBack)) QOR_UPL_write_rows_of_removals_undone();
+  const bool bTakeBack = bFailed && QOR_UPL_removals_refused_since(&sMakingMark) > 0;
+  if (QOR_UPL_end_line_work(&sMakingMark, bTakeBack)) QOR_UPL_write_rows_of_removals_undone();
 }
 
-/* Whether the failed line's new child, whose delete the store refused
-** while the mark of its view step was open, was left to that mark. */
-static bool sbChildLeft;
+/* Whether the failed line's new child and new parent, whose deletes the
+** store refused while the mark of place_making_mark was open, were left
+** to that mark. */
+static struct { bool bChild, bParent; } sMadeLeft;
 
-/* The child the failed line made taken back (QOR_UPL_ITEMS_take_back_made);
-** while the mark of the line's view step is open its delete is only
-** tried, and one the store refuses is left to that mark, with no error
-** and no row yet (settle_child_left). */
-static void take_back_child(void) {
-  QOR_UPL_bom_state_t *ps = &gBomState;
-  QOR_UPL_items_made_t *pMade = &ps->madeChild;
+/* What the failed line made (its child or its parent) taken back
+** (QOR_UPL_ITEMS_take_back_made); while the mark of place_making_mark is
+** open its delete is only tried, and one the store refuses is left to
+** that mark (*pbLeft), with no error and no row yet (settle_made_left).
+** 0 when it is gone or left, else the failed delete's status. */
+static int take_back_or_leave(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade,
+                              bool *pbLeft) {
   const tag_t tMade = pMade->tItem != NULLTAG ? pMade->tItem : pMade->tRev;
-  if (sViewMark.iMark == 0 || tMade == NULLTAG || pMade->iCopyMode != 0 ||
-      QOR_UPL_ITEMS_write_made_gone(&ps->idChild, pMade) == 1) {
-    QOR_UPL_ITEMS_take_back_made(&ps->idChild, pMade);
-    return;
-  }
-  if (QOR_UPL_ITEMS_try_remove_made(&ps->idChild, pMade) == 0) return;
+  if (sMakingMark.iMark == 0 || tMade == NULLTAG || pMade->iCopyMode != 0 ||
+      QOR_UPL_ITEMS_write_made_gone(pidItem, pMade) == 1)
+    return QOR_UPL_ITEMS_take_back_made(pidItem, pMade);
+  if (QOR_UPL_ITEMS_try_remove_made(pidItem, pMade) == 0) return 0;
   QOR_UPL_leave_removal_to_line_mark(tMade);
-  sbChildLeft = true;
+  *pbLeft = true;
+  return 0;
 }
 
-/* Once the mark of the view step ended: the child left to it, gone with
-** it, has its row ITEM REMOVED (REV REMOVED), after the row of the view
-** revision; one the mark kept goes by its own removal. */
-static void settle_child_left(void) {
-  if (!sbChildLeft) return;
-  sbChildLeft = false;
-  QOR_UPL_ITEMS_take_back_made(&gBomState.idChild, &gBomState.madeChild);
+/* Once the mark of place_making_mark ended: the child and the parent left
+** to it, gone with it, have their rows ITEM REMOVED (REV REMOVED), after
+** the row of the view revision; one the mark kept goes by its own
+** removal. A parent gone makes the group's parent bad. */
+static void settle_made_left(void) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  const auto left = sMadeLeft;
+  sMadeLeft = {};
+  if (left.bChild) QOR_UPL_ITEMS_take_back_made(&ps->idChild, &ps->madeChild);
+  if (left.bParent && QOR_UPL_ITEMS_take_back_made(&ps->idParent, &ps->madeParent) == 0)
+    ps->sgiBadParent = 1;
 }
 
 static void remove_items_made_by_line(void) {
   remove_items_made_by_failed_line();
-  end_view_mark();
+  end_making_mark();
   settle_view_kept();
-  settle_child_left();
+  settle_made_left();
 }
 
 static void remove_items_made_by_failed_line(void) {
@@ -1976,9 +1987,11 @@ static void remove_items_made_by_failed_line(void) {
     else qor_upl_bom_close_window();
   }
   end_parent_found_work(true);
-  take_back_child();
+  take_back_or_leave(&ps->idChild, &ps->madeChild, &sMadeLeft.bChild);
   if (!bMadeParent) return;
-  if (QOR_UPL_ITEMS_take_back_made(&ps->idParent, &ps->madeParent) == 0) ps->sgiBadParent = 1;
+  if (take_back_or_leave(&ps->idParent, &ps->madeParent, &sMadeLeft.bParent) == 0 &&
+      !sMadeLeft.bParent)
+    ps->sgiBadParent = 1;
 }
 
 /* A failed line that made its parent's BOM view revision takes it away

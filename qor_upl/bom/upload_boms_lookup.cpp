@@ -146,6 +146,7 @@ int qor_upl_bom_get_parent(QOR_UPL_item_data_t *pidParent, int iKeyFieldsCount, 
   pco->UpdateRevs = bParentOnly && giUpdateRevs != 0 ? 1 : 0;
   /* the line's columns are the parent's only where it names no child */
   pco->HoldFound = bParentOnly ? line_columns_are_items() : 0;
+  pco->pfnBeforeMaking = gBomState.pfnBeforeMakingItem;
   gBomState.iParentRefused = 0;
   init_item_data(pidParent);
   char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
@@ -229,6 +230,7 @@ int qor_upl_bom_get_child(QOR_UPL_item_data_t *pidChild) {
   gBomState.szLastChildError[0] = '\0';
 
   char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
+  pco->pfnBeforeMaking = gBomState.pfnBeforeMakingItem;
   giCheckSameItem = 0;
   int iStatus = qor_upl_get_item_data(pidChild, pco, szStatus);
   giCheckSameItem = 1;

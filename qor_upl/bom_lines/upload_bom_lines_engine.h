@@ -58,6 +58,10 @@ typedef struct QOR_UPL_bom_state_s {
   ** the parent: the group's next line looks the parent up anew */
   int iParentRefused;
   int iBvrMadeByLine;              /* 1 when the current line made the parent's view revision */
+  /* null, or the driver's step just before a lookup of the line's parent
+  ** or child makes an item or revision (the create options'
+  ** pfnBeforeMaking): the mark of the line's work */
+  int (*pfnBeforeMakingItem)(void);
 } QOR_UPL_bom_state_t;
 
 extern QOR_UPL_bom_state_t gBomState;

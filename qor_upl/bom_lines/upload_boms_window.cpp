@@ -27,6 +27,7 @@
 QOR_UPL_bom_state_t gBomState = {
     NULLTAG, NULLTAG, 0,       nullptr, NULLTAG, 0,  0, -1, nullptr, 1,  1, {},
     {},      NULLTAG, NULLTAG, 0,       0,       {}, 0, {}, 0,       "", 0, 0, 0, {}, {}, 0, 0,
+    nullptr,
 };
 
 /* The steps of opening a window; the first failing step ends the opening.

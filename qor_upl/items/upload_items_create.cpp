@@ -73,12 +73,13 @@ static int prepare_revision_id(QOR_UPL_item_data_t *pidItem, char *pszAction) {
 int QOR_UPL_ITEMS_create_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
                               char *pszStatus) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_create_item");
-  (void)pcoOptions; /* the creation does not consult them */
   char szAction[ITEMS_ACTION_SIZE];
   int iStatus = prepare_revision_id(pidItem, szAction);
   /* an owner or group that is not there would leave the new item without
   ** it, and the line fed back would find the item and not set it */
   if (iStatus == 0) iStatus = QOR_UPL_check_owner_names(item_pos.Owner, item_pos.Group);
+  if (iStatus == 0 && pcoOptions->pfnBeforeMaking != nullptr)
+    iStatus = pcoOptions->pfnBeforeMaking();
   if (iStatus == 0) iStatus = create_new_item(pidItem);
 
   if (iStatus != 0) {

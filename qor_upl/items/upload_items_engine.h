@@ -88,6 +88,11 @@ typedef struct QOR_UPL_create_options_s {
   ** mode (the BOM lookups name the object the line's columns mean); 0:
   ** the mode's own rule (QOR_UPL_ITEMS_checks_values_held) */
   int HoldFound;
+  /* null, or the caller's step run just before the item logic makes a new
+  ** item or revision for it (only then, never for a copy): a mark of the
+  ** line's work, placed where the line makes something. Its non-zero
+  ** status (recorded by it) makes nothing: the creation fails. */
+  int (*pfnBeforeMaking)(void);
 } QOR_UPL_create_options_t;
 
 typedef struct QOR_UPL_obj_status_flags_s {

@@ -22,7 +22,7 @@
 #include "qor_upl_output.h"
 #include "velmora/mem.h"
 
-QOR_UPL_create_options_t coOptions = {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, nullptr, 0};
+QOR_UPL_create_options_t coOptions = {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, nullptr, 0, nullptr};
 /* giNewItem and giNewRev are defined with the object-details update, which
 ** reads them; the item steps here set them. */
 
@@ -88,6 +88,7 @@ void QOR_UPL_ITEMS_init_create_options(QOR_UPL_create_options_t *pcoOptions) {
   pcoOptions->iKeyFieldsCount = -1;
   pcoOptions->piKeyFieldIDs = nullptr;
   pcoOptions->HoldFound = 0;
+  pcoOptions->pfnBeforeMaking = nullptr;
 }
 
 /* The key-column array of the header reader is not freed here: it lives for

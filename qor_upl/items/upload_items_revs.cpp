@@ -140,8 +140,10 @@ static int find_rev_by_rule(QOR_UPL_item_data_t *pidItem) {
 }
 
 /* A revision the line names and the item lacks: created when the item's
-** type is the line's. */
-static int create_missing_rev(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *piUpdateRev) {
+** type is the line's, after the caller's step before making. */
+static int create_missing_rev(QOR_UPL_item_data_t *pidItem,
+                              const QOR_UPL_create_options_t *pcoOptions, char *pszStatus,
+                              int *piUpdateRev) {
   char szExItemType[ITEM_id_size_c + 1] = "";
   int iStatus = QOR_CALL(ITEM_ask_type(pidItem->ItemTag, szExItemType));
   if (iStatus != 0) {
@@ -159,7 +161,8 @@ static int create_missing_rev(QOR_UPL_item_data_t *pidItem, char *pszStatus, int
   }
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REV CREATE", QOR_UPL_STORE_REPLACE);
   std::snprintf(pszStatus, QOR_UPL_ITEM_STATUS_SIZE, "%s", "REV CREATE");
-  iStatus = create_new_rev(pidItem);
+  iStatus = pcoOptions->pfnBeforeMaking != nullptr ? pcoOptions->pfnBeforeMaking() : 0;
+  if (iStatus == 0) iStatus = create_new_rev(pidItem);
   if (iStatus != 0) {
     std::snprintf(pszStatus, QOR_UPL_ITEM_STATUS_SIZE, "%s", "REV CREATE FAILED");
     giRevsCreatedFailed++;
@@ -190,7 +193,8 @@ static int find_rev_by_id(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
     note_sequence_id(pidItem->RevTag);
     return 0;
   }
-  if (pcoOptions->CreateRevs) return create_missing_rev(pidItem, pszStatus, piUpdateRev);
+  if (pcoOptions->CreateRevs)
+    return create_missing_rev(pidItem, pcoOptions, pszStatus, piUpdateRev);
   if (bNeeded || pcoOptions->UpdateRevs) {
     std::snprintf(gszMsg, sizeof gszMsg, "Rev '%s' does not exist!", pidItem->RevID);
     QOR_UPL_store_error(gszMsg);

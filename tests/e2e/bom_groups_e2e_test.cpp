@@ -69,6 +69,15 @@ class BomGroups : public UploadRun {
     return text;
   }
 
+  /* The result rows of the run that take something back: "... REMOVED"
+  ** or "REMOVE Failed". */
+  std::vector<std::string> removal_rows() const {
+    std::vector<std::string> rows;
+    for (const std::string &row : result_rows(out))
+      if (contains(row, "REMOVE")) rows.push_back(row);
+    return rows;
+  }
+
   /* The child item ids of the item's structure, in creation order, joined
   ** by blanks. */
   static std::string children(const char *item_id) {
@@ -112,9 +121,7 @@ TEST_F(BomGroups, AViewThatWentWithItsParentIsNotCountedAsMade) {
   std::vector<std::string> broken = line_accounting_faults(
       "BOM", header + line, out, read("view.log"), read("view.rep"), text_lines(line));
   EXPECT_TRUE(broken.empty()) << joined(broken) << out;
-  std::vector<std::string> removed;
-  for (const std::string &row : result_rows(out))
-    if (contains(row, "REMOVE")) removed.push_back(row);
+  std::vector<std::string> removed = removal_rows();
   std::sort(removed.begin(), removed.end());
   EXPECT_EQ(removed, (std::vector<std::string>{"Item N-1 ITEM REMOVED -", "N-1 / A BVR REMOVED -"}))
       << out;
@@ -151,9 +158,7 @@ TEST_F(BomGroups, AViewTheStoreKeepsGoesWithTheFailedLinesMark) {
     EXPECT_TRUE(broken.empty()) << joined(broken) << out;
     EXPECT_TRUE(contains(log, c.error)) << log;
     EXPECT_FALSE(contains(log, "could not be removed")) << log;
-    std::vector<std::string> removed;
-    for (const std::string &row : result_rows(out))
-      if (contains(row, "REMOVE")) removed.push_back(row);
+    std::vector<std::string> removed = removal_rows();
     EXPECT_EQ(removed, std::vector<std::string>{"S-1 / A BVR REMOVED -"}) << out;
     EXPECT_EQ(summary_row(out, "BVs", "CREATED"), "BVs CREATED - Successfully: [0], Failed: [1]")
         << out;
@@ -192,9 +197,7 @@ TEST_F(BomGroups, ANewChildTheStoreKeepsGoesWithTheViewsMark) {
   EXPECT_TRUE(contains(log, "invalid quantity 'abc'")) << log;
   EXPECT_FALSE(contains(log, "could not be removed")) << log;
   EXPECT_TRUE(contains(log, "Finished with [1] error(s)!")) << log;
-  std::vector<std::string> removed;
-  for (const std::string &row : result_rows(out))
-    if (contains(row, "REMOVE")) removed.push_back(row);
+  std::vector<std::string> removed = removal_rows();
   EXPECT_EQ(removed, (std::vector<std::string>{"S-1 / A BVR REMOVED -", "Item C-9 ITEM REMOVED -"}))
       << out;
   EXPECT_EQ(read("child.rep"), "!~ItemID~RevID~ChildID~ChildRev~Qty\nS-1~A~C-9~A~abc\n") << out;
@@ -204,6 +207,88 @@ TEST_F(BomGroups, ANewChildTheStoreKeepsGoesWithTheViewsMark) {
   read_store();
   EXPECT_TRUE(objects_named("C-9", "").empty());
   EXPECT_EQ(view_revisions("S-1"), 0);
+}
+
+/* A failed line's new parent, view revision or child whose delete the
+** store refuses goes back with the mark of the line's work placed just
+** before the line made the first of them: one row "... REMOVED" each
+** (the view's, the child's, then the parent's), no REMOVE Failed and no
+** error of the deletes; the counts and the store hold none of them. A
+** line that makes nothing of its own keeps the view it found. */
+TEST_F(BomGroups, WhatAFailedLineMadeGoesWithItsMark) {
+  const struct {
+    const char *name, *options, *setup, *mode, *line;
+    std::vector<std::string> removed;
+    std::vector<std::string> counts; /* summary rows */
+    std::vector<std::string> gone;
+    const char *parent, *children; /* the parent that stays, with its children */
+  } cases[] = {
+      {"new parent, view and child",
+       "CREATE ITEMS = ON\n",
+       "",
+       kBomArgs,
+       "N-1~A~C-8~A~abc",
+       {"N-1 / A BVR REMOVED -", "Item C-8 ITEM REMOVED -", "Item N-1 ITEM REMOVED -"},
+       {"Items CREATED - Successfully: [0], Failed: [2], Errors: [0]",
+        "BVRs CREATED - Successfully: [0], Failed: [1]"},
+       {"N-1", "C-8"},
+       nullptr,
+       nullptr},
+      {"child of a found view",
+       "CREATE ITEMS = ON\n",
+       "S-3~A~S-2~A\n",
+       "-m=BOM_ADD -bf=parent_child -vt=view",
+       "S-3~A~C-9~A~abc",
+       {"Item C-9 ITEM REMOVED -"},
+       {"Items CREATED - Successfully: [0], Failed: [1], Errors: [0]"},
+       {"C-9"},
+       "S-3",
+       "S-2"},
+      {"new revision of a found parent",
+       "CREATE REVS = ON\n",
+       "",
+       kBomArgs,
+       "S-1~B~S-2~A~abc",
+       {"S-1 / B BVR REMOVED -", "ItemRevision S-1 / B REV REMOVED -"},
+       {"Revs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+        "BVRs CREATED - Successfully: [0], Failed: [1]"},
+       {},
+       "S-1",
+       ""},
+  };
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~Qty\n";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.setup[0] != '\0') {
+      ASSERT_EQ(bom("setup", "!~ItemID~RevID~ChildID~ChildRev\n" + std::string(c.setup)), 0)
+          << out << err;
+      ITK_exit_module(TRUE);
+    }
+    const std::string line = std::string(c.line) + "\n", options = c.options;
+    write("made.txt", options + header + line);
+    ASSERT_EQ(run(std::string("-i=made.txt ") + c.mode,
+                  "VELMORA_FAIL_CALL=AOM_delete,POM_delete_instances"),
+              0)
+        << out << err;
+    const std::string log = read("made.log");
+    std::vector<std::string> broken = line_accounting_faults(
+        "BOM", options + header + line, out, log, read("made.rep"), text_lines(line));
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    EXPECT_TRUE(contains(log, "invalid quantity 'abc'")) << log;
+    EXPECT_FALSE(contains(log, "could not be removed")) << log;
+    EXPECT_TRUE(contains(log, "Finished with [1] error(s)!")) << log;
+    std::vector<std::string> removed = removal_rows();
+    EXPECT_EQ(removed, c.removed) << out;
+    EXPECT_EQ(read("made.rep"), header + line) << out;
+    for (const std::string &row : c.counts)
+      EXPECT_EQ(summary_row(out, row.substr(0, row.find(' ')), "CREATED"), row) << out;
+    read_store();
+    for (const std::string &id : c.gone) EXPECT_TRUE(objects_named(id.c_str(), "").empty()) << id;
+    if (c.parent != nullptr) {
+      EXPECT_EQ(children(c.parent), c.children);
+    }
+    ITK_exit_module(TRUE);
+  }
 }
 
 /* Every row of a group's later lines names its object: a line that makes

@@ -413,6 +413,54 @@ TEST_F(Revisions, FoundByRule) {
   EXPECT_EQ(column(QOR_UPL_COL_STATUS), "REV FOUND");
 }
 
+/* The caller's step before making runs just before a missing item or
+** revision is made, and only then: a found one calls no step. One that
+** fails makes nothing, and the creation fails with its status. */
+TEST_F(Revisions, TheStepBeforeMakingRunsOnlyForWhatIsMade) {
+  static int calls = 0, hook_status = 0;
+  options.CreateRevs = 1;
+  options.pfnBeforeMaking = [] {
+    calls++;
+    return hook_status;
+  };
+  const tag_t p1 = item.ItemTag;
+  const struct {
+    const char *item_id, *rev_id; /* no revision: the item is made */
+    int status, result, calls;
+    const char *column_status;
+  } cases[] = {
+      {"P1", "A", 0, 0, 0, "REV EXISTS"},
+      {"P1", "X", 5, 5, 1, "REV CREATE Failed"},
+      {"P1", "C", 0, 0, 1, "REV CREATED"},
+      {"N1", "", 6, 6, 1, "ITEM (A) CREATE FAILED"},
+      {"N2", "", 0, 0, 1, "ITEM (A) CREATED"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.item_id) + "/" + c.rev_id);
+    calls = 0;
+    hook_status = c.status;
+    if (c.rev_id[0] != '\0') {
+      std::snprintf(item.ItemType, sizeof item.ItemType, "%s", "Item");
+      EXPECT_EQ(find(c.rev_id), c.result);
+    } else {
+      line_item(c.item_id);
+      EXPECT_EQ(QOR_UPL_ITEMS_create_item(&item, &options, status), c.result);
+    }
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(column(QOR_UPL_COL_STATUS), c.column_status);
+  }
+  hook_status = 0;
+  /* P1 has A, B and C, no X; N1 is not there */
+  int count = 0;
+  tag_t *revs = nullptr;
+  ASSERT_EQ(ITEM_list_all_revs(p1, &count, &revs), 0);
+  MEM_free(revs);
+  EXPECT_EQ(count, 3);
+  tag_t n1 = NULLTAG;
+  EXPECT_EQ(QOR_UPL_ITEMS_find_item("N1", 0, nullptr, &n1), 0);
+  EXPECT_EQ(n1, NULLTAG);
+}
+
 /* A missing revision is not made on an item of another type. */
 TEST_F(Revisions, NotCreatedOnAnItemOfAnotherType) {
   options.CreateRevs = 1;
