@@ -86,6 +86,8 @@ void QOR_UPL_FILES_init_dataset_data(QOR_UPL_FILES_dataset_data_t *pRequest) {
   pRequest->iLastObjectOfLine = 0;
   pRequest->iFormColumnsOfLine = 0;
   pRequest->iFolderCellIsDataset = 0;
+  pRequest->iOnlyTryRemove = 0;
+  pRequest->iRemoveRefused = 0;
 }
 
 /* ---- reference actions ---- */
@@ -738,13 +740,22 @@ static int form_reference_step(QOR_DS_dataset_data_t *pdd) {
   return iResult;
 }
 
+/* A failed step of a new dataset's delete: an error of the line under the
+** text, or, for a delete only tried, cleared (the caller's mark takes the
+** dataset away). */
+static void note_removal_step_failed(bool bOnlyTry, int iStatus, const char *pszText) {
+  if (bOnlyTry) EMH_clear_errors();
+  else QOR_UPL_store_itk_errors(iStatus, pszText, __FILE__, __LINE__);
+}
+
 /* Deletes a dataset the line created and could not finish, with what the
 ** line gave it: its relation to the parent (*ptUnrelated names the
 ** relation that went, NULLTAG when there was none), then its references
 ** and the files and forms they hold (their volume files with them), then
 ** the dataset, out of the folder the line filed it in and with the
-** check-out the line gave it. 0, or the first failing status (recorded). */
-static int delete_new_dataset(tag_t tParent, tag_t tDataset, tag_t *ptUnrelated) {
+** check-out the line gave it. 0, or the first failing status (recorded,
+** unless bOnlyTry). */
+static int delete_new_dataset(tag_t tParent, tag_t tDataset, bool bOnlyTry, tag_t *ptUnrelated) {
   int iStatus = 0;
   *ptUnrelated = NULLTAG;
   if (tParent != NULLTAG) {
@@ -754,54 +765,71 @@ static int delete_new_dataset(tag_t tParent, tag_t tDataset, tag_t *ptUnrelated)
     if (iStatus == 0) iStatus = QOR_REL_delete_listed_relation(tParent, tDataset, tRelType, tRelation);
     if (iStatus == 0) *ptUnrelated = tRelation;
     if (iStatus == -1) iStatus = 0; /* it was never related */
-    if (iStatus != 0)
-      QOR_UPL_store_itk_errors(iStatus, "QOR_REL_delete_relation failed!", __FILE__, __LINE__);
+    if (iStatus != 0) note_removal_step_failed(bOnlyTry, iStatus, "QOR_REL_delete_relation failed!");
   }
   if (iStatus == 0) {
     int iRemoved = 0;
     tag_t tMatched = NULLTAG;
     iStatus = QOR_DS_remove_refs(tDataset, "", "", "", 1, &iRemoved, &tMatched);
     if (iStatus == -1) iStatus = 0; /* it held none */
-    if (iStatus != 0)
-      QOR_UPL_store_itk_errors(iStatus, "QOR_DS_remove_refs failed!", __FILE__, __LINE__);
+    if (iStatus != 0) note_removal_step_failed(bOnlyTry, iStatus, "QOR_DS_remove_refs failed!");
   }
   if (iStatus == 0) {
     int iMade = 1, iNotKept = 0; /* the caller counts the dataset */
     const QOR_UPL_made_counts_t mcOwn = {&iMade, &iNotKept, nullptr};
-    iStatus = QOR_UPL_remove_new_objects(1, &tDataset, "AOM_delete failed!", &mcOwn, 0);
+    iStatus = bOnlyTry ? QOR_UPL_try_remove_new_objects(1, &tDataset, &mcOwn, 0)
+                       : QOR_UPL_remove_new_objects(1, &tDataset, "AOM_delete failed!", &mcOwn, 0);
   }
   return iStatus;
 }
 
-int QOR_UPL_FILES_remove_new_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
+/* QOR_UPL_FILES_remove_new_dataset, or only tried: a refusal then leaves
+** the counts as they are, and later lines find no dataset to reuse (the
+** caller's mark takes it away). */
+static int remove_dataset_made(QOR_UPL_FILES_dataset_data_t *pRequest, bool bOnlyTry) {
   tag_t tUnrelated = NULLTAG;
-  int iStatus = delete_new_dataset(pRequest->tParent, pRequest->tDataset, &tUnrelated);
+  int iStatus = delete_new_dataset(pRequest->tParent, pRequest->tDataset, bOnlyTry, &tUnrelated);
   /* the relation the line pasted is gone again: counted as pasted, it
   ** counts as failed now (one whose paste failed counted so already) */
   if (tUnrelated != NULLTAG) QOR_UPL_take_back_counted_link(tUnrelated, NULLTAG);
-  if (iStatus != 0) { /* it stays, as a created dataset with errors */
+  if (iStatus != 0 && !bOnlyTry) { /* it stays, as a created dataset with errors */
     giDatasetsCreatedErrors++;
     return iStatus;
   }
-  giDatasetsCreated--;
-  giDatasetsCreatedFailed++;
-  pRequest->tDataset = sReuse.tLastDataset = NULLTAG;
+  if (iStatus == 0) {
+    giDatasetsCreated--;
+    giDatasetsCreatedFailed++;
+    pRequest->tDataset = NULLTAG;
+  }
+  sReuse.tLastDataset = NULLTAG;
   sReuse.iLastFindFailed = 1;
-  return 0;
+  return iStatus;
+}
+
+int QOR_UPL_FILES_remove_new_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
+  return remove_dataset_made(pRequest, false);
+}
+
+int QOR_UPL_FILES_try_remove_new_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
+  return remove_dataset_made(pRequest, true);
 }
 
 /* A dataset this line created and could not attach, file or give its file
 ** is taken away again, so that feeding the repeat file back makes no
-** second one. Its row says what became of it. */
+** second one. Its row says what became of it; one whose delete, only tried
+** as the request asks, the store refused has no word (iRemoveRefused set,
+** the dataset left in tDataset for the caller's mark). */
 static void discard_new_dataset(QOR_UPL_FILES_dataset_data_t *pRequest,
                                 QOR_DS_dataset_data_t *pdd) {
   if (!giLineRepeated) QOR_UPL_store_error("The new dataset could not be completed!");
   pRequest->tDataset = pdd->DSTag;
-  int iStatus = QOR_UPL_FILES_remove_new_dataset(pRequest);
+  int iStatus = remove_dataset_made(pRequest, pRequest->iOnlyTryRemove != 0);
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, pdd->DatasetType, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pdd->DatasetName, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "DATASET REMOVED" : "REMOVE Failed",
-                       QOR_UPL_STORE_LIST);
+  if (iStatus != 0 && pRequest->iOnlyTryRemove) pRequest->iRemoveRefused = 1;
+  else
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "DATASET REMOVED" : "REMOVE Failed",
+                         QOR_UPL_STORE_LIST);
   write_deeper_line();
   if (iStatus == 0) pdd->DSTag = pdd->FileTag = pdd->FormTag = NULLTAG;
 }

@@ -88,6 +88,14 @@ typedef struct QOR_UPL_FILES_dataset_data_s {
   ** before the dataset is made or changed (a caller whose Folder cell
   ** names an object of its own leaves it 0) */
   int iFolderCellIsDataset;
+  /* 1: a mark of the caller's line takes away a dataset the driver made and
+  ** cannot keep: the driver's delete of it is only tried
+  ** (QOR_UPL_FILES_try_remove_new_dataset), and a refusal leaves it in
+  ** tDataset with no error and no word, iRemoveRefused set, for the caller
+  ** to leave to that mark. 0: a refused delete is an error, "REMOVE
+  ** Failed". */
+  int iOnlyTryRemove;
+  int iRemoveRefused;
 } QOR_UPL_FILES_dataset_data_t;
 
 extern QOR_UPL_file_pos_t file_pos;
@@ -142,6 +150,11 @@ bool QOR_UPL_FILES_line_may_reuse_last_dataset(void);
 ** the next line of the same dataset finds none to reuse. 0, or the first
 ** failing status (recorded; the dataset stays). */
 int QOR_UPL_FILES_remove_new_dataset(QOR_UPL_FILES_dataset_data_t *pRequest);
+/* The same delete, only tried: a refusal of any of its steps is no error
+** of the line and leaves the dataset in tDataset, counted as it was (the
+** caller has a mark of the line's work that takes it away); later lines
+** find no dataset to reuse either way. 0, or the refusal's status. */
+int QOR_UPL_FILES_try_remove_new_dataset(QOR_UPL_FILES_dataset_data_t *pRequest);
 /* The items layer's hook for each item (kind 1) or revision (kind 2) it
 ** handles for SEARCH FOR ITEMS BY: the driver under it when it is of the
 ** line's parent kind, else 0. */

@@ -70,6 +70,8 @@ void QOR_UPL_FORM_init_form_data(QOR_UPL_form_data_t *pformData) {
   pformData->tParent = NULLTAG;
   pformData->pszUpdateOption = nullptr;
   pformData->iFolderCellIsForm = 0;
+  pformData->iOnlyTryRemove = 0;
+  pformData->iRemoveRefused = 0;
 }
 
 /* ---- the unattached search ---- */
@@ -192,15 +194,41 @@ static const char *lookup_relation_name(void) {
   return pszCell != nullptr ? pszCell : gpszRelName;
 }
 
-int QOR_UPL_FORM_remove_new_form(QOR_UPL_form_data_t *pformData) {
+/* The delete of a form the line made, recorded or only tried (the counts
+** taken back when it is gone): 0, or the delete's status. */
+static int remove_form_made(QOR_UPL_form_data_t *pformData, bool bOnlyTry) {
   static const QOR_UPL_made_counts_t kFormCounts = {&giFormsCreated, &giFormsCreatedFailed,
                                                     &giFormsCreatedErrors};
   /* out of the folder it was filed in first: a filed form cannot be deleted */
-  int iStatus = QOR_UPL_remove_new_objects(1, &pformData->tForm, "AOM_delete failed!", &kFormCounts,
-                                           pformData->iErrorsCounted);
+  int iStatus =
+      bOnlyTry ? QOR_UPL_try_remove_new_objects(1, &pformData->tForm, &kFormCounts,
+                                                pformData->iErrorsCounted)
+               : QOR_UPL_remove_new_objects(1, &pformData->tForm, "AOM_delete failed!",
+                                            &kFormCounts, pformData->iErrorsCounted);
   if (iStatus != 0) return iStatus; /* it stays, as a created form with errors */
   pformData->tForm = NULLTAG;
   return 0;
+}
+
+int QOR_UPL_FORM_remove_new_form(QOR_UPL_form_data_t *pformData) {
+  return remove_form_made(pformData, false);
+}
+
+int QOR_UPL_FORM_try_remove_new_form(QOR_UPL_form_data_t *pformData) {
+  return remove_form_made(pformData, true);
+}
+
+/* The lookup's own delete of a form it made and cannot keep, as the
+** request asks it (iOnlyTryRemove), with its word: FORM REMOVED, or REMOVE
+** Failed for a recorded refusal; none for one left to the caller. */
+static void remove_unkept_form(QOR_UPL_form_data_t *pformData) {
+  const int iStatus = remove_form_made(pformData, pformData->iOnlyTryRemove != 0);
+  if (iStatus != 0 && pformData->iOnlyTryRemove) {
+    pformData->iRemoveRefused = 1;
+    return;
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "FORM REMOVED" : "REMOVE Failed",
+                       QOR_UPL_STORE_LIST);
 }
 
 /* A form this lookup created and could not attach to its parent or put
@@ -208,9 +236,7 @@ int QOR_UPL_FORM_remove_new_form(QOR_UPL_form_data_t *pformData) {
 ** makes no second one. */
 static void discard_unattached_form(QOR_UPL_form_data_t *pformData, const char *pszError) {
   if (!giLineRepeated) QOR_UPL_store_error(pszError);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS,
-                       QOR_UPL_FORM_remove_new_form(pformData) == 0 ? "FORM REMOVED" : "REMOVE Failed",
-                       QOR_UPL_STORE_LIST);
+  remove_unkept_form(pformData);
 }
 
 /* Deletes the relations from the parent to a form the line made (a
@@ -306,10 +332,10 @@ static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, iResult != 0 ? "FORM CREATED (+Errors)" : "FORM CREATED",
                        QOR_UPL_STORE_LIST);
   if (iResult != 0) {
-    bool bRemoved = unrelate_new_form(pformData->tParent, pformData->tForm) == 0 &&
-                    QOR_UPL_FORM_remove_new_form(pformData) == 0;
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, bRemoved ? "FORM REMOVED" : "REMOVE Failed",
-                         QOR_UPL_STORE_LIST);
+    if (unrelate_new_form(pformData->tParent, pformData->tForm) == 0)
+      remove_unkept_form(pformData);
+    else
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REMOVE Failed", QOR_UPL_STORE_LIST);
   }
   return iResult;
 }

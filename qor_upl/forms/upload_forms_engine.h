@@ -63,6 +63,13 @@ typedef struct QOR_UPL_form_data_s {
   ** else the line is refused naming the column. 0: the cell is another
   ** object's. */
   int iFolderCellIsForm;
+  /* 1: a mark of the caller's line takes away a form the lookup made and
+  ** cannot keep: the lookup's delete of it is only tried
+  ** (QOR_UPL_FORM_try_remove_new_form), and a refusal leaves it in tForm
+  ** with no error and no word, iRemoveRefused set, for the caller to leave
+  ** to that mark. 0: a refused delete is an error, "REMOVE Failed". */
+  int iOnlyTryRemove;
+  int iRemoveRefused;
 } QOR_UPL_form_data_t;
 
 /* ---- the form engine ---- */
@@ -92,6 +99,10 @@ int QOR_UPL_FORM_get_form(QOR_UPL_form_data_t *pformData);
 ** created and tForm is emptied. 0, or the delete's status (recorded; the
 ** form stays). */
 int QOR_UPL_FORM_remove_new_form(QOR_UPL_form_data_t *pformData);
+/* The same delete, only tried: a refusal is no error of the line and
+** leaves the form, tForm and its counts as they are (the caller has a mark
+** of the line's work that takes it away). 0, or the refusal's status. */
+int QOR_UPL_FORM_try_remove_new_form(QOR_UPL_form_data_t *pformData);
 /* The unattached forms of the record's name and type: 0 (tForm set when
 ** exactly one), -1 when more than one ("[%d] FORMS FOUND!" in pszMessage,
 ** QOR_UPL_FORM_MESSAGE_SIZE bytes), or the failing search's status. */

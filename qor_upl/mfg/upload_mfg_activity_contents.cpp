@@ -14,7 +14,9 @@
 ** before the form engine, "other object" before the dataset engine, left
 ** so afterwards) and the row-writing switch, off only during an engine
 ** call (for the dataset engine only without VERBOSE OUTPUT). Counters: the
-** Act Forms and Act Dsets rows and "Added To" "Newstuff".
+** Act Forms and Act Dsets rows and "Added To" "Newstuff". A new form or
+** dataset whose delete the store refuses while the line's mark is open is
+** left to that mark, its row written once the mark ended.
 */
 #include <algorithm>
 #include <cstdio>
@@ -51,10 +53,14 @@
 #define MFG_CONTENT_APPEND 9999
 
 /* Deletes a form or dataset the content steps made for the line: 0, or
-** the delete's status (recorded). */
-typedef int (*remove_made_fn_t)(tag_t tObject);
-static int remove_made_form(tag_t tForm);
-static int remove_made_dataset(tag_t tDataset);
+** the delete's status (recorded; only tried with bOnlyTry, as the forms
+** and datasets engines try a delete). */
+typedef int (*remove_made_fn_t)(tag_t tObject, bool bOnlyTry);
+static int remove_made_form(tag_t tForm, bool bOnlyTry);
+static int remove_made_dataset(tag_t tDataset, bool bOnlyTry);
+/* The removal of one left to the line's mark that the mark kept. */
+static void remove_kept_form(const tag_t *ptObjects);
+static void remove_kept_dataset(const tag_t *ptObjects);
 
 /* What tells the form step and the dataset step apart. */
 typedef struct mfg_content_kind_s {
@@ -69,6 +75,7 @@ typedef struct mfg_content_kind_s {
   int iNotesActivity; /* 1: an attached object's notes name the activity */
   tag_t *ptMade;      /* where a new object put into the activity is kept (line state) */
   remove_made_fn_t fnRemoveMade;
+  QOR_UPL_mfg_remove_kept_fn pfnRemoveKept;
   char (QOR_UPL_mfg_data_t::*pName)[QOR_UPL_MFG_TEXT_SIZE];
   char (QOR_UPL_mfg_data_t::*pType)[QOR_UPL_MFG_TEXT_SIZE];
 } mfg_content_kind_t;
@@ -87,6 +94,7 @@ static const mfg_content_kind_t skForm = {"Form",
                                           0,
                                           &gMfgLineState.tNewForm,
                                           remove_made_form,
+                                          remove_kept_form,
                                           &QOR_UPL_mfg_data_t::sz_activity_form_name,
                                           &QOR_UPL_mfg_data_t::sz_activity_form_type};
 
@@ -104,6 +112,7 @@ static const mfg_content_kind_t skDataset = {"Dataset",
                                              1,
                                              &gMfgLineState.tNewDataset,
                                              remove_made_dataset,
+                                             remove_kept_dataset,
                                              &QOR_UPL_mfg_data_t::sz_activity_dataset_name,
                                              &QOR_UPL_mfg_data_t::sz_activity_dataset_type};
 
@@ -165,43 +174,130 @@ int QOR_UPL_mfg_activity_insert_object(tag_t tActivity, tag_t tObject, int iNews
 }
 
 /* Deletes the object the engine made for the line (pNew: its lookup
-** record): 0, or the delete's status. */
-typedef int (*remove_new_fn_t)(void *pNew);
+** record), recorded or only tried: 0, or the delete's status. */
+typedef int (*remove_new_fn_t)(void *pNew, bool bOnlyTry);
 
-static int remove_new_form(void *pNew) {
-  return QOR_UPL_FORM_remove_new_form(static_cast<QOR_UPL_form_data_t *>(pNew));
+static int remove_new_form(void *pNew, bool bOnlyTry) {
+  QOR_UPL_form_data_t *pformData = static_cast<QOR_UPL_form_data_t *>(pNew);
+  return bOnlyTry ? QOR_UPL_FORM_try_remove_new_form(pformData)
+                  : QOR_UPL_FORM_remove_new_form(pformData);
 }
 
-static int remove_new_dataset(void *pNew) {
-  return QOR_UPL_FILES_remove_new_dataset(static_cast<QOR_UPL_FILES_dataset_data_t *>(pNew));
+static int remove_new_dataset(void *pNew, bool bOnlyTry) {
+  QOR_UPL_FILES_dataset_data_t *pRequest = static_cast<QOR_UPL_FILES_dataset_data_t *>(pNew);
+  return bOnlyTry ? QOR_UPL_FILES_try_remove_new_dataset(pRequest)
+                  : QOR_UPL_FILES_remove_new_dataset(pRequest);
 }
 
-static int remove_made_form(tag_t tForm) {
+static int remove_made_form(tag_t tForm, bool bOnlyTry) {
   QOR_UPL_form_data_t formData;
   QOR_UPL_FORM_init_form_data(&formData);
   formData.tForm = tForm;
-  return remove_new_form(&formData);
+  return remove_new_form(&formData, bOnlyTry);
 }
 
-static int remove_made_dataset(tag_t tDataset) {
+static int remove_made_dataset(tag_t tDataset, bool bOnlyTry) {
   QOR_UPL_FILES_dataset_data_t request;
   QOR_UPL_FILES_init_dataset_data(&request);
   request.tDataset = tDataset;
-  return remove_new_dataset(&request);
+  return remove_new_dataset(&request, bOnlyTry);
+}
+
+/* A new content left to the line's mark: the row its removal gets once the
+** mark ended stands at iIndent with the content's type and name as they
+** read now; the current row stays as it is. */
+static void leave_content(const mfg_content_kind_t *pKind, tag_t tObject, int iIndent) {
+  const int aiColumns[3] = {QOR_UPL_COL_TYPE, QOR_UPL_COL_NAME, QOR_UPL_COL_NOTES};
+  std::string asRow[3];
+  for (int i = 0; i < 3; i++) asRow[i] = gpszOutputColumns[aiColumns[i]];
+  const int iRowIndent = gpolOutputLine->iIndent;
+  QOR_UPL_object_data_t odObject = {};
+  odObject.tObject = tObject;
+  QOR_UPL_init_object_data(&odObject);
+  QOR_UPL_get_object_data(&odObject, 0);
+  QOR_UPL_store_object_columns(&odObject);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "", QOR_UPL_STORE_REPLACE);
+  gpolOutputLine->iIndent = iIndent;
+  const tag_t atObjects[3] = {tObject, NULLTAG, NULLTAG};
+  const char *const apszWords[3] = {pKind->pszRemoved, nullptr, nullptr};
+  QOR_UPL_mfg_leave_to_mark(atObjects, apszWords, pKind->pfnRemoveKept);
+  for (int i = 0; i < 3; i++)
+    QOR_UPL_store_column(aiColumns[i], asRow[i].c_str(), QOR_UPL_STORE_REPLACE);
+  gpolOutputLine->iIndent = iRowIndent;
+}
+
+/* What became of a new content's delete. */
+enum content_removal_e { CONTENT_GONE, CONTENT_LEFT, CONTENT_STAYS };
+
+/* The end of a new content's delete (iStatus; bOnlyTry: only tried, as it
+** is while the line's mark is open): gone, its word in the current row; a
+** refusal of a delete only tried left to the mark (leave_content at
+** iIndent), no word; else "REMOVE Failed" (the error recorded by the
+** delete). */
+static content_removal_e settle_removal(const mfg_content_kind_t *pKind, tag_t tObject,
+                                        int iStatus, bool bOnlyTry, int iIndent) {
+  if (iStatus != 0 && bOnlyTry) {
+    leave_content(pKind, tObject, iIndent);
+    return CONTENT_LEFT;
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? pKind->pszRemoved : "REMOVE Failed",
+                       QOR_UPL_STORE_LIST);
+  return iStatus == 0 ? CONTENT_GONE : CONTENT_STAYS;
+}
+
+/* Deletes the content the step made (recorded, or only tried while the
+** line's mark is open) and settles it in the current row: true when it is
+** gone or left to the mark. */
+static bool remove_content(const mfg_content_kind_t *pKind, tag_t tObject, remove_new_fn_t fnRemove,
+                           void *pNew) {
+  const bool bOnlyTry = QOR_UPL_mfg_line_mark_open();
+  return settle_removal(pKind, tObject, fnRemove(pNew, bOnlyTry), bOnlyTry,
+                        gpolOutputLine->iIndent) != CONTENT_STAYS;
+}
+
+/* A content that went into the activity counts as attached no more. */
+static void take_back_attached(const mfg_content_kind_t *pKind) {
+  (*pKind->piAttached)--; /* the activity that held it is gone */
+  (*pKind->piAttachedFailed)++;
+  *pKind->ptMade = NULLTAG;
+}
+
+/* One left to the line's mark that the mark kept: deleted now, in its
+** row; one that went into the activity counts as attached no more. */
+static void remove_kept_content(const mfg_content_kind_t *pKind, tag_t tObject) {
+  if (settle_removal(pKind, tObject, pKind->fnRemoveMade(tObject, false), false, 0) ==
+          CONTENT_GONE &&
+      *pKind->ptMade == tObject)
+    take_back_attached(pKind);
+}
+
+static void remove_kept_form(const tag_t *ptObjects) { remove_kept_content(&skForm, ptObjects[0]); }
+
+static void remove_kept_dataset(const tag_t *ptObjects) {
+  remove_kept_content(&skDataset, ptObjects[0]);
 }
 
 void QOR_UPL_mfg_remove_new_contents(void) {
+  const bool bOnlyTry = QOR_UPL_mfg_line_mark_open();
   for (const mfg_content_kind_t *pKind : {&skForm, &skDataset}) {
-    if (*pKind->ptMade == NULLTAG) continue;
-    bool bRemoved = pKind->fnRemoveMade(*pKind->ptMade) == 0;
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, bRemoved ? pKind->pszRemoved : "REMOVE Failed",
-                         QOR_UPL_STORE_LIST);
-    if (!bRemoved) continue;
-    (*pKind->piAttached)--; /* the activity that held it is gone */
-    (*pKind->piAttachedFailed)++;
-    *pKind->ptMade = NULLTAG;
+    const tag_t tMade = *pKind->ptMade;
+    if (tMade == NULLTAG) continue;
+    /* the contents' rows stand one below the activity's */
+    if (settle_removal(pKind, tMade, pKind->fnRemoveMade(tMade, bOnlyTry), bOnlyTry,
+                       gpolOutputLine->iIndent + 1) == CONTENT_GONE)
+      take_back_attached(pKind);
   }
 }
+
+/* What the engine made for the line: its lookup record and the delete of
+** it (null when the engine made nothing), and whether the engine's own
+** delete of it, only tried, was refused (the content goes to the line's
+** mark then, not tried again). */
+typedef struct content_made_s {
+  remove_new_fn_t fnRemove;
+  void *pNew;
+  bool bRemoveRefused;
+} content_made_t;
 
 /* A new object the engine made with errors (recorded for the line), for
 ** an activity that was there before the line: deleted again, since kept
@@ -209,11 +305,8 @@ void QOR_UPL_mfg_remove_new_contents(void) {
 ** the line goes whole with its contents). Its words and row; the engine's
 ** status, or -1. */
 static int remove_made_with_errors(const mfg_content_kind_t *pKind, tag_t *ptObject,
-                                   int iEngineStatus, remove_new_fn_t fnRemove, void *pNew) {
-  bool bRemoved = fnRemove(pNew) == 0;
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, bRemoved ? pKind->pszRemoved : "REMOVE Failed",
-                       QOR_UPL_STORE_LIST);
-  if (bRemoved) *ptObject = NULLTAG;
+                                   int iEngineStatus, const content_made_t *pMade) {
+  if (remove_content(pKind, *ptObject, pMade->fnRemove, pMade->pNew)) *ptObject = NULLTAG;
   return write_row(iEngineStatus != 0 ? iEngineStatus : -1);
 }
 
@@ -226,11 +319,18 @@ static int remove_made_with_errors(const mfg_content_kind_t *pKind, tag_t *ptObj
 ** emptied. */
 static int attach_content(const mfg_content_kind_t *pKind, QOR_UPL_mfg_data_t *ppdMfg,
                           tag_t *ptObject, tag_t tFoundInActivity, int iEngineStatus,
-                          int iEngineErrors, remove_new_fn_t fnRemove, void *pNew) {
+                          int iEngineErrors, const content_made_t *pMade) {
   tag_t tObject = *ptObject;
   if (tObject == NULLTAG || tObject == tFoundInActivity) return write_row(iEngineStatus);
+  const remove_new_fn_t fnRemove = pMade->fnRemove;
+  if (fnRemove != nullptr && pMade->bRemoveRefused) {
+    /* the engine could not take it back: the line's mark does */
+    leave_content(pKind, tObject, gpolOutputLine->iIndent);
+    *ptObject = NULLTAG;
+    return write_row(iEngineStatus != 0 ? iEngineStatus : -1);
+  }
   if (fnRemove != nullptr && iEngineErrors > 0 && !gMfgLineState.iActivityMade)
-    return remove_made_with_errors(pKind, ptObject, iEngineStatus, fnRemove, pNew);
+    return remove_made_with_errors(pKind, ptObject, iEngineStatus, pMade);
   int iStatus = 0;
   int iInNewstuff = giAddedToNewstuff; /* the insertion's fall-back counts here */
   {
@@ -243,12 +343,9 @@ static int attach_content(const mfg_content_kind_t *pKind, QOR_UPL_mfg_data_t *p
     QOR_UPL_store_itk_errors(iStatus, pKind->pszAttachMessage, __FILE__, __LINE__);
     (*pKind->piAttachedFailed)++;
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, pKind->pszAttachFailed, QOR_UPL_STORE_LIST);
-    if (fnRemove != nullptr && giAddedToNewstuff == iInNewstuff) {
-      bool bRemoved = fnRemove(pNew) == 0;
-      QOR_UPL_store_column(QOR_UPL_COL_STATUS, bRemoved ? pKind->pszRemoved : "REMOVE Failed",
-                           QOR_UPL_STORE_LIST);
-      if (bRemoved) *ptObject = NULLTAG;
-    }
+    if (fnRemove != nullptr && giAddedToNewstuff == iInNewstuff &&
+        remove_content(pKind, tObject, fnRemove, pMade->pNew))
+      *ptObject = NULLTAG;
     return write_row(iStatus);
   }
   (*pKind->piAttached)++;
@@ -456,6 +553,7 @@ int QOR_UPL_mfg_add_form_to_activity(QOR_UPL_mfg_data_t *ppdMfg) {
   QOR_UPL_form_data_t formData;
   QOR_UPL_FORM_init_form_data(&formData);
   formData.iCreateForm = giCreateActivityForms;
+  formData.iOnlyTryRemove = QOR_UPL_mfg_line_mark_open(); /* a refusal goes to the mark */
   formData.iUpdateForm = giUpdateActivityForms;
   formData.tForm = tInActivity;
   qor_copy_text(formData.szFormName, sizeof formData.szFormName, ppdMfg->sz_activity_form_name);
@@ -476,9 +574,10 @@ int QOR_UPL_mfg_add_form_to_activity(QOR_UPL_mfg_data_t *ppdMfg) {
     refuse_form_values_not_updated(formData.tForm, ppdMfg->sz_activity_form_name);
   note_found_content_update(&skForm, ppdMfg, formData.tForm, bNew, giUpdateActivityForms, iStart,
                             iStatus == 0);
+  const content_made_t made = {bNew ? remove_new_form : nullptr, &formData,
+                              formData.iRemoveRefused != 0};
   iResult = attach_content(&skForm, ppdMfg, &ppdMfg->tActivityFormTag, tInActivity, iStatus,
-                           giErrorCount - iErrorsBefore, bNew ? remove_new_form : nullptr,
-                           &formData);
+                           giErrorCount - iErrorsBefore, &made);
   QOR_TRACE_LEAVE();
   return iResult;
 }
@@ -528,6 +627,7 @@ int QOR_UPL_mfg_activity_add_dataset(QOR_UPL_mfg_data_t *ppdMfg) {
   QOR_UPL_FILES_dataset_data_t request;
   QOR_UPL_FILES_init_dataset_data(&request);
   request.CreateDataset = giCreateActivityDatasets;
+  request.iOnlyTryRemove = QOR_UPL_mfg_line_mark_open(); /* a refusal goes to the mark */
   request.UpdateDataset = giUpdateActivityDatasets;
   request.tDataset = ppdMfg->tActivityDatasetTag;
   request.pszDatasetName = ppdMfg->sz_activity_dataset_name;
@@ -556,9 +656,10 @@ int QOR_UPL_mfg_activity_add_dataset(QOR_UPL_mfg_data_t *ppdMfg) {
   bool bNew = request.DatasetCreated != 0 && request.tDataset != NULLTAG;
   note_found_content_update(&skDataset, ppdMfg, request.tDataset, bNew, giUpdateActivityDatasets,
                             iStart, iStatus == 0);
+  const content_made_t made = {bNew ? remove_new_dataset : nullptr, &request,
+                              request.iRemoveRefused != 0};
   iResult = attach_content(&skDataset, ppdMfg, &ppdMfg->tActivityDatasetTag, tInActivity, iStatus,
-                           giErrorCount - iErrorsBefore, bNew ? remove_new_dataset : nullptr,
-                           &request);
+                           giErrorCount - iErrorsBefore, &made);
   QOR_TRACE_LEAVE();
   return iResult;
 }

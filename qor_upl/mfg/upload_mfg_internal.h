@@ -396,7 +396,9 @@ void QOR_UPL_mfg_refuse_contents_of_found_activity(const char *pszActName);
 /* Deletes the form and dataset the content steps made for this line and
 ** put into its activity, which the line deleted again ("FORM REMOVED",
 ** "DATASET REMOVED" into the current row; their attachments counted as
-** failed); one that stays reads "REMOVE Failed" with its error. */
+** failed); one that stays reads "REMOVE Failed" with its error. While the
+** line's mark is open a refused delete leaves it to the mark instead, its
+** row one level below the current one once the mark ended. */
 void QOR_UPL_mfg_remove_new_contents(void);
 /* The last content of the activity of the record's form name and type into
 ** tActivityFormTag (unchanged when none): 0, or the failing status of the

@@ -716,3 +716,76 @@ TEST_F(MfgActivityContents, ANewActivityTheStoreKeepsGoesWithTheFailedLinesMark)
     load_form_type();
   }
 }
+
+/* A form or dataset a failed line made for its activity, whose delete the
+** store refuses while the mark of the line's work is open, goes back with
+** that mark: one row of its own at its level, FORM REMOVED or DATASET
+** REMOVED, once the mark ended, with no REMOVE Failed and no error of the
+** refused delete; it counts as not made (nor attached), the line is
+** repeated and the store holds nothing of it. Made with errors for an
+** activity found, not put into it, or put into an activity the line made
+** whose own delete went through while its contents' were refused. */
+TEST_F(MfgActivityContents, NewContentsTheStoreKeepsGoWithTheFailedLinesMark) {
+  const std::string bad(70, 'x');
+  const struct Case {
+    std::string options, head, failing, calls;
+    std::vector<std::string> removals, counts;
+  } cases[] = {
+      {"UPDATE ACTIVITIES = ON\n", "!~OpID~OpRevID~ActName~FormName~FormType~F:note\n",
+       "OP-1~A~Cut~Sheet 1~StepSheet~" + bad + "\n", "POM_delete_instances,AOM_delete",
+       {"....StepSheet Sheet 1 FORM REMOVED -"},
+       {"Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]"}},
+      {"UPDATE ACTIVITIES = ON\n",
+       "!~OpID~OpRevID~ActName~DsetName~DsetType~FormRef~FormType~F:note\n",
+       "OP-1~A~Cut~Drawing~TextDoc~FormData~StepSheet~" + bad + "\n",
+       "POM_delete_instances,AOM_delete",
+       {"....TextDoc Drawing DATASET REMOVED -"},
+       {"Datasets CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+        "Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]"}},
+      {"UPDATE ACTIVITIES = ON\n", kHeader, "OP-1~A~Cut~Sheet 1~StepSheet~~Drawing~TextDoc\n",
+       "FL_insert,POM_delete_instances,AOM_delete",
+       {"....StepSheet Sheet 1 FORM REMOVED -", "....TextDoc Drawing DATASET REMOVED -"},
+       {"Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+        "Datasets CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+        "Act Forms ATTACHED - Successfully: [0], Failed: [1]",
+        "Act Dsets ATTACHED - Successfully: [0], Failed: [1]"}},
+      /* the new activity goes by its own delete, the line's ids failing it */
+      {"", "!~OpID~OpRevID~ActName~FormName~FormType~DsetName~DsetType~ProductTargetID\n",
+       "OP-1~A~Drill~Sheet 1~StepSheet~Drawing~TextDoc~NOPE\n", "POM_delete_instances",
+       {"..MEActivity Drill ACTIVITY REMOVED -", "....StepSheet Sheet 1 FORM REMOVED -",
+        "....TextDoc Drawing DATASET REMOVED -"},
+       {"Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+        "Datasets CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+        "Activities CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+        "Act Forms ATTACHED - Successfully: [0], Failed: [1]",
+        "Act Dsets ATTACHED - Successfully: [0], Failed: [1]"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.failing);
+    fresh_store();
+    load_form_type();
+    write("seed.txt", "!~OpID~OpRevID~ActName\nOP-1~A~Cut\n");
+    ASSERT_EQ(run_mfg("seed.txt"), 0) << out << err;
+    write("data.txt", c.options + c.head + c.failing);
+    ASSERT_EQ(run("-i=data.txt -m=MFG -bf=parent_child", "VELMORA_FAIL_CALL=" + c.calls), 0)
+        << out << err;
+    EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
+    std::vector<std::string> removals;
+    for (const std::string &row : rows())
+      if (contains(row, "REMOVED")) removals.push_back(row);
+    EXPECT_EQ(removals, c.removals) << out;
+    const std::string log = read("data.log");
+    for (const char *refusal : {"POM_delete_instances was made to fail", "AOM_delete failed",
+                                "remove_refs failed"})
+      EXPECT_FALSE(contains(log, refusal)) << log;
+    EXPECT_EQ(read("data.rep"), c.head + c.failing) << out;
+    for (const std::string &count : c.counts)
+      EXPECT_EQ(summary_row(out, count.substr(0, count.find(" - ")), ""), count) << out;
+    read_store();
+    EXPECT_EQ(contents_of(operation_activity("OP-1", "Cut")), std::vector<std::string>{});
+    EXPECT_EQ(operation_activity("OP-1", "Drill"), NULLTAG);
+    for (const char *name : {"Sheet 1", "Drawing", "FormData"})
+      EXPECT_TRUE(objects_named(name, "").empty()) << name;
+    ITK_exit_module(TRUE);
+  }
+}
