@@ -75,7 +75,8 @@ static const mode_read_column_t saModeReadColumns[] = {
 ** release status, its date and its effectivities name a release, and no
 ** step of the manufacturing mode releases an object (its contexts take
 ** their own status columns); the project and workflow columns go to the
-** item step, which no manufacturing line runs. */
+** item step, which no manufacturing line runs; an id mapping goes beside
+** a generated id, and no manufacturing object's id is generated. */
 typedef struct mode_unread_column_s {
   const char *pszName;
   int *piPosition;
@@ -89,6 +90,10 @@ static const char kNoReleaseInMfg[] =
 static const char kNoItemStepInMfg[] =
     "no line of the mode runs the item step, which alone assigns a project or starts a workflow "
     "process";
+
+static const char kNoIdGeneratedInMfg[] =
+    "no id of the mode is generated: each process, operation and work area is the one its id "
+    "column names";
 
 static const mode_unread_column_t saModeUnreadColumns[] = {
     {"Status", &fld_pos.Status, "MFG", kNoReleaseInMfg},
@@ -115,6 +120,7 @@ static const mode_unread_column_t saModeUnreadColumns[] = {
     {"WFAttachType", &wf_pos.WFAttachType, "MFG", kNoItemStepInMfg},
     {"WFAttachObject", &wf_pos.WFAttachObject, "MFG", kNoItemStepInMfg},
     {"WFInitiate", &wf_pos.WFInitiate, "MFG", kNoItemStepInMfg},
+    {"AutoItemIDMapping", &fld_pos.AutoItemIDMapping, "MFG", kNoIdGeneratedInMfg},
 };
 
 /* Stops the run at the header when it has a column that the run's mode

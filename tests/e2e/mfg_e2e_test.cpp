@@ -2146,6 +2146,33 @@ TEST_F(MfgUpload, AColonColumnOfWorkAreasOnlyStopsTheRunAtTheHeader) {
   EXPECT_EQ(text_of(item_of_id("OP-1"), "object_desc"), "d");
 }
 
+/* No step of the mode generates an id: every process, operation and work
+** area is the one its id column names, so an AutoItemIDMapping column stops
+** the run at the header under AUTO GENERATE ITEM ID as without it, naming
+** the column and the mode; no line is read and nothing is made. */
+TEST_F(MfgUpload, AnIdMappingStopsTheRunAtTheHeader) {
+  const std::string head = "!~ProcID~ProcRevID~OpID~OpRevID~AutoItemIDMapping\n";
+  for (const char *options : {"AUTO GENERATE ITEM ID = ON\n", ""}) {
+    SCOPED_TRACE(options);
+    fresh_store();
+    write("data.txt", options + head + "PR1~A~OP1~A~SRC-1\n");
+    EXPECT_EQ(run_mfg("data.txt"), 2) << out << err;
+    const std::string message =
+        "** ERROR: The column 'AutoItemIDMapping' at position 5 is not used in the MFG mode: its "
+        "values would be ignored (no id of the mode is generated: each process, operation and "
+        "work area is the one its id column names).  Exiting! **";
+    EXPECT_EQ(count_of(out, message), 1u) << out;
+    EXPECT_TRUE(contains(read("data.log"), message)) << read("data.log");
+    EXPECT_EQ(result_rows(out, true), std::vector<std::string>{}) << out;
+    EXPECT_EQ(read("data.rep"), head) << out;
+    EXPECT_EQ(summary_row(out, "Processes", "CREATED"), "") << out;
+    read_store();
+    EXPECT_EQ(item_of_id("PR1"), NULLTAG);
+    EXPECT_EQ(item_of_id("OP1"), NULLTAG);
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A RevSeqID cell names a sequence of the line's revisions, which no step
 ** of the mode brings to another: each process, operation or work-area
 ** revision the line finds or makes (at sequence 1 here) at another
