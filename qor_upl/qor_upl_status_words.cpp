@@ -452,6 +452,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"VALUES IGNORED (FOLDER FOUND)", NOT_DONE}, /* values a found folder lacks */
     {"VALUES IGNORED (EC FOUND)", NOT_DONE}, /* a name or description a found change lacks */
     {"VALUES IGNORED (WF PROCESS FOUND)", NOT_DONE}, /* a template a found process is not of */
+    {"VALUES IGNORED (IDENTIFIER FOUND)", NOT_DONE}, /* a type a found identifier is not of */
     {"VALUES IGNORED (PARENT FOUND)", NOT_DONE}, /* item values a parent a relation found lacks */
     {"VALUES IGNORED (CHILD FOUND)", NOT_DONE},  /* item values a child a relation found lacks */
     {"VALUES IGNORED (PARENT MADE)", NOT_DONE},  /* item values a parent a relation made lacks */

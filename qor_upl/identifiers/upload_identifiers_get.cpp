@@ -31,6 +31,7 @@
 #include "velmora/idcxt.h"
 #include "velmora/idfr.h"
 #include "velmora/mem.h"
+#include "velmora/wsom.h"
 
 /* ---- the last-identifier cache ---- */
 
@@ -299,6 +300,33 @@ static int suppl_values_held(const QOR_UPL_identifier_data_t *ppd) {
   return refuse_values_not_held(1, ppd->t_suppl_altid_tag, "UPDATE IDFR REVS", ppd);
 }
 
+/* Only a new alternate identifier is made of the line's type: a found one
+** keeps its own, so an AltIDType cell naming another type is taken by no
+** step and refuses the line (1, the error naming the column and the type
+** the identifier is of). The row's type column still shows the line's. */
+static int refuse_type_of_found(const QOR_UPL_identifier_data_t *ppd) {
+  if (ppd->t_altid_tag == NULLTAG || idfr_pos.AltIDType <= 0) return 0;
+  const char *pszLineType = gaszFields[idfr_pos.AltIDType];
+  if (pszLineType[0] == '\0') return 0;
+  char szType[WSO_name_size_c + 1] = "";
+  int iStatus = QOR_CALL(WSOM_ask_object_type(ppd->t_altid_tag, szType));
+  if (iStatus == 0 && std::strcmp(szType, pszLineType) == 0) return 0;
+  char szText[QOR_UPL_ERROR_TEXT_SIZE];
+  if (iStatus != 0) {
+    std::snprintf(szText, sizeof szText, "Could not read the type of the identifier [%s - %s]!",
+                  ppd->sz_alternate_id, ppd->sz_alternate_rev_id);
+    QOR_UPL_store_itk_errors(iStatus, szText, __FILE__, __LINE__);
+    return 1;
+  }
+  std::snprintf(szText, sizeof szText,
+                "The identifier [%s - %s] is found, of the type [%s]: the value of AltIDType "
+                "is ignored!",
+                ppd->sz_alternate_id, ppd->sz_alternate_rev_id, szType);
+  QOR_UPL_store_error(szText);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (IDENTIFIER FOUND)", QOR_UPL_STORE_LIST);
+  return 1;
+}
+
 /* What was found, and the steps it leads to, in order. */
 typedef struct idfr_decision_s {
   bool bAltIDFound;
@@ -352,7 +380,7 @@ static bool step_is_on(const idfr_step_t &step) {
 ** changes anything. */
 static void run_decision(const idfr_decision_t *pDecision, const QOR_UPL_item_data_t *pidItem,
                          QOR_UPL_identifier_data_t *ppd) {
-  bool bRefused = false;
+  bool bRefused = refuse_type_of_found(ppd) != 0;
   for (const idfr_step_t &step : pDecision->aSteps)
     if (step.piOption != nullptr && !step_is_on(step) && step.pfnOffHeld != nullptr)
       bRefused = step.pfnOffHeld(ppd) != 0 || bRefused;

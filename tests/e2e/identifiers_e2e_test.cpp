@@ -488,6 +488,67 @@ TEST_F(IdentifiersUpload, AFoundPairLeftAsItIsTakesNoStatusOrModifier) {
   }
 }
 
+/* Only a new alternate identifier is made of the line's AltIDType: a found
+** one keeps its own type, so a cell naming another type is taken by no
+** step. The line is refused before anything changes (an error naming the
+** column, one repeat copy), the revision it made goes back; the found
+** identifier's own type, or an empty cell, leaves the line done. */
+TEST_F(IdentifiersUpload, AFoundIdentifierKeepsItsOwnType) {
+  write("seed.txt",
+        "ALTERNATE ID CONTEXT = ERP\n"
+        "CREATE ITEMS = ON\n"
+        "!~ItemID~RevID~AlternateID~AlternateRevID\n"
+        "TY-1~A~T-1~01\n");
+  ASSERT_EQ(run("-i=seed.txt -m=IDENTIFIERS"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  struct Case {
+    const char *what, *options, *line;
+    bool refused;
+  } cases[] = {
+      {"found pair left as it is", "", "TY-1~A~T-1~01~OtherType~", true},
+      {"found pair updated", "UPDATE IDENTIFIERS = ON\nUPDATE IDFR REVS = ON\n",
+       "TY-1~A~T-1~01~OtherType~renamed", true},
+      {"found identifier revised onto a new revision", "CREATE REVS = ON\n",
+       "TY-1~B~T-1~02~OtherType~", true},
+      {"its own type", "UPDATE IDENTIFIERS = ON\n", "TY-1~A~T-1~01~Identifier~", false},
+      {"no type", "", "TY-1~A~T-1~01~~", false},
+  };
+  const std::string header = "!~ItemID~RevID~AlternateID~AlternateRevID~AltIDType~AltIDName\n";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string data = header + c.line + "\n";
+    write("data.txt", std::string(c.options) + "ALTERNATE ID CONTEXT = ERP\n" + data);
+    ASSERT_EQ(run("-i=data.txt -m=IDENTIFIERS"), 0) << out << err;
+    const std::string log = read("data.log");
+    if (c.refused) {
+      EXPECT_TRUE(has(log, "The identifier [T-1 - ") && has(log, "] is found, of the type "
+                                                                 "[Identifier]: the value of "
+                                                                 "AltIDType is ignored!"))
+          << log;
+      EXPECT_TRUE(has(out, "VALUES IGNORED (IDENTIFIER FOUND)")) << out;
+      EXPECT_EQ(read("data.rep"), data) << out;
+      EXPECT_FALSE(has(out, "Finished Successfully.")) << out;
+      EXPECT_FALSE(has(out, "UPDATED IDENTIFIER")) << out;
+      EXPECT_FALSE(has(out, "REVISED IDENTIFIER")) << out;
+    } else {
+      EXPECT_FALSE(has(log, "AltIDType")) << log;
+      EXPECT_EQ(read("data.rep"), "") << out;
+      EXPECT_TRUE(has(out, "\nFinished Successfully.\n")) << out;
+    }
+    read_store();
+    const std::vector<Seen> expected = {{"T-1", "ERP", "", "admin", "", ""},
+                                        {"01", "ERP", "A", "admin", "", ""}};
+    EXPECT_EQ(identifiers("TY-1", "T-1"), expected);
+    EXPECT_EQ(text_value(item("TY-1"), "object_name"), "TY-1");
+    int n = 0;
+    tag_t *revs = nullptr;
+    ASSERT_EQ(ITEM_list_all_revs(item("TY-1"), &n, &revs), 0);
+    MEM_free(revs);
+    EXPECT_EQ(n, 1) << "no revision B";
+    ITK_exit_module(TRUE);
+  }
+}
+
 }  // namespace
 
 /* What a found or missing identifier leads to under the create and update

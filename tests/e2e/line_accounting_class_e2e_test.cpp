@@ -117,6 +117,15 @@ const std::vector<AccountingCase> gClassAccountingCases = {
      "S-1~A~Z-5~01~ERP~n1\nS-2~A~Z-6~01~ERP~n2\n",
      {"S-2~A~Z-6~01~ERP~n2"},
      {"VALUES IGNORED (UPDATE IDENTIFIERS is OFF)", "VALUES IGNORED (UPDATE IDFR REVS is OFF)"}},
+    /* A found identifier keeps its type: a line naming its own type is
+    ** done, one naming another is refused. */
+    {"IDENTIFIERS", "",
+     "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext\nS-1~A~Z-7~01~ERP\n",
+     "IDENTIFIERS",
+     "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext~AltIDType\n"
+     "S-1~A~Z-7~01~ERP~Identifier\nS-1~A~Z-7~01~ERP~OtherType\n",
+     {"S-1~A~Z-7~01~ERP~OtherType"},
+     {"VALUES IGNORED (IDENTIFIER FOUND)"}},
     /* Identifiers: a revision not there and not to be made (and the same
     ** line again), an owner that is no user, and requests without context
     ** or revision id, or in a context not there. */
