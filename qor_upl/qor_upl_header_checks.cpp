@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "folders/upload_folders_engine.h"
 #include "forms/upload_forms_engine.h"
 #include "items/upload_items_engine.h"
 #include "mfg/upload_mfg_engine.h"
@@ -417,21 +418,12 @@ static void stop_at_folder_path_beside_folder(void) {
                                 "the Folder column names the line's folder");
 }
 
-/* Whether any line of the run may name a folder to file into: its Folder
-** (else FolderPath) cell, FOLDER NAME, TOP FOLDER, or the folder that a
-** validation import makes the run's FOLDER NAME at its first line. */
-static bool run_may_name_a_folder(void) {
-  return fld_pos.Folder > 0 || folder_pos.FolderPath > 0 || giFolderName == 1 ||
-         !qor_is_empty(gpszTopFolder) ||
-         (giDataValidation > 0 && !qor_is_empty(gpszDataValidationImportFolder));
-}
-
 /* The FolderType and FolderDesc columns shape only the folder a line files
 ** into (the workflow mode's contents folder is looked up by its type as
 ** well): when no line can name a folder, their values would be ignored on
 ** every line, so the header stops the run at the first, naming them all. */
 static void stop_at_folder_values_of_no_folder(void) {
-  if (run_may_name_a_folder()) return;
+  if (QOR_UPL_FL_run_may_name_a_folder()) return;
   const char *pszMode = gpszMode != nullptr ? gpszMode : "ITEMS";
   const bool bContentsType =
       std::strcmp(pszMode, "WORKFLOW") == 0 && folder_pos.FolderContents > 0;

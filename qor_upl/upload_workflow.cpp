@@ -30,12 +30,14 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
+#include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_module_settings.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
@@ -161,9 +163,12 @@ int record_settings_workflow(void) {
   return 0;
 }
 
+static void stop_at_columns_of_no_object(void);
+
 int check_fields_workflow(void) {
   QOR_TRACE_ENTER("check_fields_workflow");
   QOR_UPL_run_module_checks(saWfChecks, COUNT_OF(saWfChecks));
+  stop_at_columns_of_no_object();
   QOR_TRACE_LEAVE();
   return 0;
 }
@@ -364,6 +369,41 @@ static const wf_source_t *line_source(void) {
   for (const wf_source_t &source : saSources)
     if (cell(source.pfnColumn())[0] != '\0') return &source;
   return nullptr;
+}
+
+/* The columns that go only to an object of a source the header lacks
+** would be ignored on every line: without a CCName column a collaboration
+** context's columns; without an ItemID column the item's and revision's
+** values, RevID, the item step's columns and the folder cells only a new
+** item takes (FolderType is the contents folder's too; where no line may
+** name a folder, FolderType and FolderDesc are left to the stop of folder
+** values); without any source the attach type and object as well. The
+** header stops the run at the first, naming them all. */
+static void stop_at_columns_of_no_object(void) {
+  const char *pszMode = gpszMode != nullptr ? gpszMode : "WORKFLOW";
+  std::vector<int> viContext;
+  if (cc_column() == 0) QOR_UPL_MFG_add_context_columns_of_header(&viContext);
+  if (!viContext.empty()) {
+    const int iFirst = *std::min_element(viContext.begin(), viContext.end());
+    const std::string sWhy = "the header has no CCName column: no line attaches a collaboration "
+                             "context, so the values of " +
+                             QOR_UPL_held_column_names(std::move(viContext)) +
+                             " are never taken";
+    QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode, sWhy.c_str());
+  }
+  if (item_column() != 0) return;
+  const bool bNoSource = cc_column() == 0 && folder_column() == 0;
+  std::vector<int> viAlso = {fld_pos.Folder, folder_pos.FolderPath};
+  if (QOR_UPL_FL_run_may_name_a_folder()) {
+    viAlso.push_back(folder_pos.FolderDesc);
+    if (folder_column() == 0) viAlso.push_back(folder_pos.FolderType);
+  }
+  if (bNoSource) viAlso.insert(viAlso.end(), {wf_pos.WFAttachType, wf_pos.WFAttachObject});
+  QOR_UPL_ITEMS_stop_at_item_columns_of_no_item(
+      pszMode, viAlso,
+      bNoSource ? "the header has no ItemID, CCName or FolderContents column: no line names an "
+                  "object to attach to its process"
+                : "the header has no ItemID column: no line attaches an item or revision");
 }
 
 /* Whether the line's collaboration context takes the line's item and

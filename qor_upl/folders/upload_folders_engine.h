@@ -57,6 +57,10 @@ void QOR_UPL_FL_reset_run_state(void);
 ** A line whose folder values its new object does not take is refused
 ** (QOR_UPL_FL_refuse_folder_values_of_new_object): 1. */
 int QOR_UPL_FL_file_new_object(tag_t tObject, char **ppszFolder);
+/* Whether any line of the run may name a folder to file into: its Folder
+** (else FolderPath) cell, FOLDER NAME, TOP FOLDER, or the folder that a
+** validation import makes the run's FOLDER NAME at its first line. */
+bool QOR_UPL_FL_run_may_name_a_folder(void);
 /* The column of the line's Folder (else FolderPath) cell when the line
 ** gives one; 0 otherwise. */
 int QOR_UPL_FL_given_folder_column(void);

@@ -276,6 +276,12 @@ int QOR_UPL_FL_add_object_to_folder(tag_t tObject, char **ppszFolder) {
   return iStatus;
 }
 
+bool QOR_UPL_FL_run_may_name_a_folder(void) {
+  return fld_pos.Folder > 0 || folder_pos.FolderPath > 0 || giFolderName == 1 ||
+         !qor_is_empty(gpszTopFolder) ||
+         (giDataValidation > 0 && !qor_is_empty(gpszDataValidationImportFolder));
+}
+
 int QOR_UPL_FL_given_folder_column(void) {
   int iColumn = QOR_UPL_FL_line_folder_column();
   return iColumn > 0 && gaszFields[iColumn][0] != '\0' ? iColumn : 0;

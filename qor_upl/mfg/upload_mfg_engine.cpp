@@ -85,11 +85,12 @@ static const int *const sapiContextColumns[] = {
     &mfg_pos.CCRevRule,   &mfg_pos.CCSOSName, &mfg_pos.CCSOSDesc, &mfg_pos.CCSOSOptSet,
     &mfg_pos.CfgContextType};
 
-/* Appends the positions of the listed columns whose cell the line gives. */
+/* Appends the positions of the listed columns whose cell the line gives,
+** or with bAnyLine those the header has. */
 static void add_columns_given(const int *const *apiColumns, int iCount,
-                              std::vector<int> *pviGiven) {
+                              std::vector<int> *pviGiven, bool bAnyLine = false) {
   for (int i = 0; i < iCount; i++)
-    if (*apiColumns[i] > 0 && gaszFields[*apiColumns[i]][0] != '\0')
+    if (*apiColumns[i] > 0 && (bAnyLine || gaszFields[*apiColumns[i]][0] != '\0'))
       pviGiven->push_back(*apiColumns[i]);
 }
 
@@ -99,6 +100,10 @@ void QOR_UPL_MFG_add_mfg_columns_given(std::vector<int> *pviGiven) {
 
 void QOR_UPL_MFG_add_context_columns_given(std::vector<int> *pviGiven) {
   add_columns_given(sapiContextColumns, COUNT_OF(sapiContextColumns), pviGiven);
+}
+
+void QOR_UPL_MFG_add_context_columns_of_header(std::vector<int> *pviColumns) {
+  add_columns_given(sapiContextColumns, COUNT_OF(sapiContextColumns), pviColumns, true);
 }
 
 int *const gapiMfgReportModeSwitches[] = {

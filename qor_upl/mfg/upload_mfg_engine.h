@@ -159,5 +159,7 @@ void QOR_UPL_MFG_add_mfg_columns_given(std::vector<int> *pviGiven);
 ** configuration context (CCName ... CCSOSOptSet, CfgContextType), which
 ** only the manufacturing and workflow modes read. */
 void QOR_UPL_MFG_add_context_columns_given(std::vector<int> *pviGiven);
+/* The same columns the header has, whatever the line's cells hold. */
+void QOR_UPL_MFG_add_context_columns_of_header(std::vector<int> *pviColumns);
 
 #endif

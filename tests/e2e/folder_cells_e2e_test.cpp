@@ -410,7 +410,9 @@ TEST_F(FolderCellUpload, MfgFolderCellsThatNoProcessOrContextTakes) {
 ** collaboration context, of a folder's contents, or of nothing) takes no
 ** folder cell (the type of a contents folder excepted, which its lookup
 ** reads). The line is refused before anything of it is kept, an error
-** naming the columns, and repeated; no folder is made. */
+** naming the columns, and repeated; no folder is made. A workflow header
+** without an ItemID column names no item on any line: it stops the run,
+** naming the folder columns. */
 TEST_F(FolderCellUpload, FolderCellsOfALineWithoutAnItemAreRefused) {
   const std::string none = "No object of the line is of their kind: the values of ";
   struct {
@@ -432,14 +434,16 @@ TEST_F(FolderCellUpload, FolderCellsOfALineWithoutAnItemAreRefused) {
        "The line's CCName names what is attached: the values of FolderType are ignored!",
        folder_values_stop("WORKFLOW", "FolderType", 4, "FolderType")},
       {"WORKFLOW", "", "!~WFProcessName~WFProcessTpl~CCName~Folder~FolderType\n",
-       "Hub review~BasicReview~Hub~FX~Folder\n",
-       "The line's CCName names what is attached: the values of Folder, FolderType are ignored!",
-       ""},
+       "Hub review~BasicReview~Hub~FX~Folder\n", "",
+       "The column 'Folder' at position 4 is not used in the WORKFLOW mode: its values would be "
+       "ignored (the header has no ItemID column: no line attaches an item or revision, so the "
+       "values of Folder, FolderType are never taken)"},
       {"WORKFLOW", "TOP FOLDER = Imports\n",
        "!~WFProcessName~WFProcessTpl~FolderContents~FolderType~FolderDesc\n",
-       "Box review~BasicReview~Bins~Folder~x\n",
-       "The line's FolderContents names what is attached: the values of FolderDesc are ignored!",
-       ""},
+       "Box review~BasicReview~Bins~Folder~x\n", "",
+       "The column 'FolderDesc' at position 5 is not used in the WORKFLOW mode: its values would "
+       "be ignored (the header has no ItemID column: no line attaches an item or revision, so the "
+       "values of FolderDesc are never taken)"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);

@@ -527,11 +527,15 @@ TEST_F(WorkflowUpload, OverLongProcessNameIsRefused) {
 /* The first of a line's sources (a collaboration context, an item, a
 ** contents folder) names what is attached; the objects of a later one
 ** would go to no process, and so would item values without an item and a
-** collaboration context's values without a context: the line is refused before anything of it is done, an error naming their
-** columns, and nothing is made for it. */
+** collaboration context's values without a context: the line is refused
+** before anything of it is done, an error naming their columns, and
+** nothing is made for it. Where the header lacks the source's column (no
+** ItemID for a revision or item values, no CCName for a context's), no
+** line can give it: the run stops at the header, naming the columns. */
 TEST_F(WorkflowUpload, ObjectsOfALaterSourceAreAnErrorOfTheLine) {
   const struct {
     const char *header, *line, *error;
+    bool stops = false; /* the error is the header's stop */
   } cases[] = {
       {"!~WFProcessName~WFProcessTpl~CCName~ItemID~RevID~FolderContents\n",
        "Hub review~Review~Hub~P-1~A~Box\n",
@@ -541,18 +545,27 @@ TEST_F(WorkflowUpload, ObjectsOfALaterSourceAreAnErrorOfTheLine) {
        "Item review~Review~P-1~A~Box\n",
        "The line's ItemID names what is attached: the values of FolderContents are ignored!"},
       {"!~WFProcessName~WFProcessTpl~RevID~FolderContents\n", "Box review~Review~A~Box\n",
-       "The line's FolderContents names what is attached: the values of RevID are ignored!"},
+       "The column 'RevID' at position 3 is not used in the WORKFLOW mode: its values would be "
+       "ignored (the header has no ItemID column: no line attaches an item or revision, so the "
+       "values of RevID are never taken)",
+       true},
       /* the item's and revision's values of a line whose objects are no
       ** item, or that names no object */
       {"!~WFProcessName~WFProcessTpl~CCName~Name\n", "Ctx review~Review~Hub~nm\n",
-       "The line's CCName names what is attached: the values of Name are ignored!"},
+       "The column 'Name' at position 4 is not used in the WORKFLOW mode: its values would be "
+       "ignored (the header has no ItemID column: no line attaches an item or revision, so the "
+       "values of Name are never taken)",
+       true},
       {"!~WFProcessName~WFProcessTpl~ItemID~Name\n", "Name review~Review~~nm\n",
        "No object of the line is of their kind: the values of Name are ignored!"},
       {"!~WFProcessName~WFProcessTpl~ItemID~I:object_desc\n", "Desc review~Review~~d\n",
        "No object of the line is of their kind: the values of I:object_desc are ignored!"},
       /* a collaboration context's values on a line that attaches none */
       {"!~WFProcessName~WFProcessTpl~ItemID~RevID~CCDesc\n", "Cdesc review~Review~P-1~A~about\n",
-       "The line's ItemID names what is attached: the values of CCDesc are ignored!"},
+       "The column 'CCDesc' at position 5 is not used in the WORKFLOW mode: its values would be "
+       "ignored (the header has no CCName column: no line attaches a collaboration context, so "
+       "the values of CCDesc are never taken)",
+       true},
       {"!~WFProcessName~WFProcessTpl~CCName~CCType~CCRevRule\n",
        "Ctype review~Review~~CCObject~Latest\n",
        "No object of the line is of their kind: the values of CCType, CCRevRule are ignored!"},
@@ -569,8 +582,10 @@ TEST_F(WorkflowUpload, ObjectsOfALaterSourceAreAnErrorOfTheLine) {
   for (const auto &c : cases) {
     const std::string data = std::string(c.header) + c.line;
     write("data.txt", data);
-    ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
-    EXPECT_EQ(read("data.rep"), data) << out;
+    ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), c.stops ? 2 : 0) << out << err;
+    if (!c.stops) {
+      EXPECT_EQ(read("data.rep"), data) << out;
+    }
     EXPECT_TRUE(contains(read("data.log"), c.error)) << read("data.log");
     EXPECT_FALSE(contains(out, "\nFinished Successfully.\n")) << out;
   }
@@ -2055,4 +2070,72 @@ TEST_F(WorkflowUpload, AProcessOfAnotherTemplateTakesNothingOfTheLine) {
     EXPECT_EQ(targets, c.targets) << out;
     ITK_exit_module(TRUE);
   }
+}
+
+/* A line's objects come from its CCName, ItemID or FolderContents cell.
+** Where the header has none of these columns no line attaches anything: a
+** process is made empty, and the columns that only go to an attached
+** object (the attach type and object, an item's values, RevID, the item
+** step's project and type, the folder cells of a new item, a context's
+** own columns) are never taken. The header stops the run with exit code 2,
+** naming the first, all of them and the mode, before any process is made.
+** A context's columns stop a run without a CCName column whatever its
+** other sources; a header with a source column goes on. */
+TEST_F(WorkflowUpload, ColumnsOfNoSourceInTheHeaderStopTheRun) {
+  const char kNoSource[] = "the header has no ItemID, CCName or FolderContents column: no line "
+                           "names an object to attach to its process";
+  const char kNoContext[] = "the header has no CCName column: no line attaches a collaboration "
+                            "context";
+  const struct {
+    const char *options, *columns, *cells;
+    const char *first, *why, *named; /* first null: the run goes on */
+  } cases[] = {
+      {"", "WFAttachType~WFAttachObject", "REFERENCE~ITEM", "'WFAttachType' at position 3",
+       kNoSource, "WFAttachType, WFAttachObject"},
+      {"", "Name~I:object_desc~RevID", "nm~d~A", "'Name' at position 3", kNoSource,
+       "Name, I:object_desc, RevID"},
+      {"", "ItemType~ProjID", "Item~PR-1", "'ItemType' at position 3", kNoSource,
+       "ItemType, ProjID"},
+      {"TOP FOLDER = Imports\n", "Folder~FolderDesc", "FX~x", "'Folder' at position 3", kNoSource,
+       "Folder, FolderDesc"},
+      {"", "CCDesc~CCType", "about~CCObject", "'CCDesc' at position 3", kNoContext,
+       "CCDesc, CCType"},
+      {"", "ItemID~CCRevRule", "P-1~Latest", "'CCRevRule' at position 4", kNoContext,
+       "CCRevRule"},
+      /* a source column: its lines may attach, and a plain header makes
+      ** its process empty */
+      {"", "ItemID~RevID~WFAttachType", "P-1~A~REFERENCE", nullptr, nullptr, nullptr},
+      {"", "", "", nullptr, nullptr, nullptr},
+  };
+  int made = 0;
+  for (const auto &c : cases) {
+    const std::string name = "Lone review " + std::to_string(++made);
+    const std::string columns = c.columns[0] != '\0' ? std::string("~") + c.columns : "";
+    const std::string cells = c.cells[0] != '\0' ? std::string("~") + c.cells : "";
+    const std::string data = std::string(c.options) + "!~WFProcessName~WFProcessTpl" + columns +
+                             "\n" + name + "~Review" + cells + "\n";
+    SCOPED_TRACE(data);
+    write("data.txt", data);
+    const int code = run("-m=WORKFLOW -i=data.txt");
+    read_store();
+    if (c.first == nullptr) {
+      EXPECT_EQ(code, 0) << out << err;
+      EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+      EXPECT_EQ(read("data.rep"), "") << out;
+      EXPECT_EQ(jobs_named(name.c_str()).jobs.size(), 1u);
+    } else {
+      EXPECT_EQ(code, 2) << out << err;
+      EXPECT_TRUE(contains(out, std::string("The column ") + c.first +
+                                    " is not used in the WORKFLOW mode: its values would be "
+                                    "ignored (" +
+                                    c.why + ", so the values of " + c.named +
+                                    " are never taken)"))
+          << out;
+      EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+      EXPECT_TRUE(jobs_named(name.c_str()).jobs.empty());
+    }
+    ITK_exit_module(TRUE);
+  }
+  read_store();
+  EXPECT_TRUE(objects_named("FX", "Folder").empty());
 }

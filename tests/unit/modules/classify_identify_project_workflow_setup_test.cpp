@@ -445,6 +445,8 @@ TEST(ModeSetupChecks, HeaderChecksStopInOrder) {
       gpszWFProcessTpl = c.tpl != nullptr ? tpl.data() : nullptr;
       gszBypassReason[0] = '\0';
       giBypassRequired = 0;
+      /* the mode as the run's set-up leaves it for its header checks */
+      if (c.check == check_fields_workflow) geMode = QOR_UPL_MODE_WORKFLOW;
       c.check();
       std::printf("[passed] bypass %d [%s]\n", giBypassRequired, gszBypassReason);
       std::exit(0);
