@@ -491,12 +491,21 @@ static struct {
   int iBvrsCreated;
 } sViewKept;
 
+/* Whether the mark of a child line's work on the child it finds
+** (child_line) is open. */
+static bool sbChildFoundWork;
+
 /* The mark of a line's work placed just before it makes its parent, the
 ** view revision of a parent it found (a child line) or its child, where
 ** no other mark of the line or its group is open: what the failed line
 ** made since, whose delete the store refuses, goes back with it
 ** (place_making_mark, end_making_mark). */
 static QOR_UPL_line_mark_t sMakingMark;
+/* The changes and errors of the parent's view revision counted when that
+** mark was placed: going back to it undoes those counted since. */
+static struct {
+  int iBvrChanges, iBvrErrors;
+} sAtMakingMark;
 
 /* Whether a line of the current parent group was done (ended without an
 ** error): a BOM view revision the group made stays for it, also when it
@@ -780,6 +789,7 @@ static int place_making_mark(void) {
   if (gfnCreate != nullptr || sWholeGroup.bWhole || sWholeGroup.bMarked ||
       QOR_UPL_line_mark_open() || ps->madeParent.tItem != NULLTAG || ps->madeParent.tRev != NULLTAG)
     return 0;
+  sAtMakingMark = {giParentBvrChanges, giParentBvrErrors};
   return QOR_UPL_mark_line_work(&sMakingMark);
 }
 
@@ -1567,11 +1577,14 @@ static bool refuse_colon_values_of_no_object(void) {
 
 /* Takes away what the line's child step added: the attachments, the
 ** occurrences (each in a row "OCCURRENCE REMOVED") and the effectivities
-** and conditions made for them. */
+** and conditions made for them. An occurrence whose delete the store
+** refuses while the mark of place_making_mark is the line's innermost is
+** left to it (end_making_mark). */
 static void remove_line_additions(void) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   qor_upl_bom_remove_line_attachments();
-  qor_upl_bom_remove_line_occs(&ps->idParent, &ps->idChild);
+  qor_upl_bom_remove_line_occs(&ps->idParent, &ps->idChild,
+                               gfnCreate == nullptr && sMakingMark.iMark != 0 && !sbChildFoundWork);
   qor_upl_bom_remove_line_details();
 }
 
@@ -1669,7 +1682,9 @@ static int child_line(bool bChange) {
     QOR_UPL_write_line();
     return -1;
   }
+  sbChildFoundWork = bMark;
   int iStatus = child_line_steps(bChange);
+  sbChildFoundWork = false;
   if (!bMark) return iStatus;
   bool bFailed = giErrorCount > ps->iErrorsAtLineStart;
   /* a child the line made after the mark goes back with the store (a
@@ -1921,13 +1936,23 @@ static void remove_items_made_by_failed_line(void);
 
 /* Ends the mark of place_making_mark: a failed line whose refused delete
 ** was left to it goes back to it, so that the store holds nothing of the
-** line; the row of what went so follows (settle_view_kept for the view
-** revision, settle_made_left for the child and the parent). */
+** line: the shared window, which may show what goes, is closed first (the
+** next line opens it afresh), and the view revision's changes counted
+** since are undone. The rows of what went so follow: the occurrences'
+** here, the view revision's in settle_view_kept, the child's and the
+** parent's in settle_made_left. */
 static void end_making_mark(void) {
   if (sMakingMark.iMark == 0) return;
-  const bool bFailed = giErrorCount > gBomState.iErrorsAtLineStart;
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  const bool bFailed = giErrorCount > ps->iErrorsAtLineStart;
   const bool bTakeBack = bFailed && QOR_UPL_removals_refused_since(&sMakingMark) > 0;
-  if (QOR_UPL_end_line_work(&sMakingMark, bTakeBack)) QOR_UPL_write_rows_of_removals_undone();
+  if (bTakeBack) qor_upl_bom_close_window();
+  if (QOR_UPL_end_line_work(&sMakingMark, bTakeBack)) {
+    giParentBvrChanges = sAtMakingMark.iBvrChanges;
+    giParentBvrErrors = sAtMakingMark.iBvrErrors;
+    QOR_UPL_write_rows_of_removals_undone();
+  }
+  qor_upl_bom_settle_left_occs(&ps->idParent, &ps->idChild);
 }
 
 /* Whether the failed line's new child and new parent, whose deletes the

@@ -14,7 +14,10 @@
 ** after them takes them away again (qor_upl_bom_remove_line_occs), with
 ** the counts of the publish links and in-context ids noted for them
 ** (QOR_UPL_note_counted_link), which the store deletes with them: its
-** repeat line fed back then adds them once, not a second time.
+** repeat line fed back then adds them once, not a second time. One whose
+** delete the store refuses while the driver's mark of the line's work is
+** open is left to that mark (s_vLeftOccs), its row written once the mark
+** ended (qor_upl_bom_settle_left_occs).
 */
 #include <cctype>
 #include <climits>
@@ -48,6 +51,9 @@ typedef struct line_occ_s {
 } line_occ_t;
 
 static std::vector<line_occ_t> s_vLineOccs;
+/* The occurrences of the current line whose delete the store refused,
+** left to the mark of the line's work. */
+static std::vector<line_occ_t> s_vLeftOccs;
 
 /* The number of occurrences the OccQty cell asks for: after leading white
 ** space an optional sign and the digits up to the first other character
@@ -258,9 +264,19 @@ int qor_upl_bom_add_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *p
 
 /* Deletes one occurrence the line made, and the absolute occurrences made
 ** for it, and saves the BOM view revision; 0 or the failing status. The
-** delete asks for the same right as the change that made it. */
-static int remove_line_occ(QOR_UPL_item_data_t *pidParent, tag_t tOcc) {
+** delete asks for the same right as the change that made it. With
+** bLeaveToMark a delete the store refuses is no error: it is left to the
+** open mark of the line's work (*pbLeft). */
+static int remove_line_occ(QOR_UPL_item_data_t *pidParent, tag_t tOcc, bool bLeaveToMark,
+                           bool *pbLeft) {
+  *pbLeft = false;
   int iStatus = QOR_CALL(PS_delete_occurrence(pidParent->BvrTag, tOcc));
+  if (iStatus != 0 && bLeaveToMark) {
+    EMH_clear_errors(); /* the refusal is the mark's to settle */
+    QOR_UPL_leave_removal_to_line_mark(tOcc);
+    *pbLeft = true;
+    return iStatus;
+  }
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "PS_delete_occurrence!", __FILE__, __LINE__);
     return iStatus;
@@ -273,7 +289,10 @@ static int remove_line_occ(QOR_UPL_item_data_t *pidParent, tag_t tOcc) {
   return iStatus;
 }
 
-void qor_upl_bom_forget_line_occs(void) { s_vLineOccs.clear(); }
+void qor_upl_bom_forget_line_occs(void) {
+  s_vLineOccs.clear();
+  s_vLeftOccs.clear();
+}
 
 /* The substitutes an occurrence of the line holds: the line added them
 ** all, so they go with it when it is taken away again. */
@@ -297,7 +316,8 @@ static void count_occ_taken_back(tag_t tOcc, int iSubstitutes) {
   while (QOR_UPL_take_back_counted_link(tOcc, NULLTAG) != 0) continue;
 }
 
-void qor_upl_bom_remove_line_occs(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+void qor_upl_bom_remove_line_occs(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,
+                                  bool bLeaveToMark) {
   QOR_TRACE_ENTER("qor_upl_bom_remove_line_occs");
   if (s_vLineOccs.empty()) return;
   QOR_lock_scope_t lock(pidParent->BvrTag);
@@ -305,7 +325,13 @@ void qor_upl_bom_remove_line_occs(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_d
   if (iLocked == 0) lock.lLocked = TRUE;
   for (const line_occ_t &occ : s_vLineOccs) {
     int iSubstitutes = substitutes_of(occ.tOcc);
-    int iStatus = iLocked != 0 ? iLocked : remove_line_occ(pidParent, occ.tOcc);
+    bool bLeft = false;
+    int iStatus =
+        iLocked != 0 ? iLocked : remove_line_occ(pidParent, occ.tOcc, bLeaveToMark, &bLeft);
+    if (bLeft) {
+      s_vLeftOccs.push_back(occ);
+      continue;
+    }
     if (iStatus == 0) {
       count_occ_taken_back(occ.tOcc, iSubstitutes);
       if (occ.bErrors) giOccsCreatedErrors--;
@@ -323,6 +349,24 @@ void qor_upl_bom_remove_line_occs(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_d
     qor_upl_bom_create_window_main(pidParent);
   }
   EMH_clear_errors(); /* the line's own failure is what it reports */
+}
+
+void qor_upl_bom_settle_left_occs(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+  if (s_vLeftOccs.empty()) return;
+  std::vector<line_occ_t> vLeft;
+  vLeft.swap(s_vLeftOccs);
+  for (const line_occ_t &occ : vLeft) {
+    /* one the mark kept goes by its own removal below */
+    if (!QOR_UPL_object_gone(occ.tOcc)) {
+      s_vLineOccs.push_back(occ);
+      continue;
+    }
+    /* going back took it, with its counts */
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pidChild->ItemID, QOR_UPL_STORE_APPEND);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OCCURRENCE REMOVED", QOR_UPL_STORE_LIST);
+    QOR_UPL_write_line();
+  }
+  qor_upl_bom_remove_line_occs(pidParent, pidChild, false);
 }
 
 /* Takes away an occurrence that an earlier line made in the view revision

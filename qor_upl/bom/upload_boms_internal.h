@@ -119,8 +119,16 @@ void qor_upl_bom_forget_line_occs(void);
 /* After the line failed: the occurrences
 ** the line's child step made are deleted again (each with its row, "OCCURRENCE
 ** REMOVED" or "REMOVE Failed") and counted as not created, so that the
-** repeat line adds them once. Nothing when the line made none. */
-void qor_upl_bom_remove_line_occs(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
+** repeat line adds them once. Nothing when the line made none. With
+** bLeaveToMark (the driver's mark of the line's work is open and goes
+** back with a failed line whose delete it was left) one whose delete the
+** store refuses is left to that mark: no error and no row yet. */
+void qor_upl_bom_remove_line_occs(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,
+                                  bool bLeaveToMark);
+/* Once that mark ended: each occurrence left to it that went with it has
+** its row "OCCURRENCE REMOVED" (going back moved its counts); one the store
+** still holds goes by its own removal, as above without the mark. */
+void qor_upl_bom_settle_left_occs(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
 /* The line, done, is held for a workflow process still to be made: the
 ** occurrences it made in the view revision tBvr go with it when that
 ** process is never made (each its word in the line's row, "OCCURRENCE

@@ -291,6 +291,66 @@ TEST_F(BomGroups, WhatAFailedLineMadeGoesWithItsMark) {
   }
 }
 
+/* An occurrence a failed line added under the mark of its work (placed
+** where it made the child or the parent), whose delete the store refuses,
+** goes back with that mark: a row OCCURRENCE REMOVED, no REMOVE Failed and
+** no error of the delete; the occurrence and its substitute count as not
+** made, the parent's found view as not updated. The next line of the
+** parent adds its child through a window opened afresh. */
+TEST_F(BomGroups, AnOccurrenceTheStoreKeepsGoesWithTheLinesMark) {
+  const struct {
+    const char *name, *lines;
+    std::vector<std::string> removed;
+    const char *occs, *bvrs_updated;
+    std::vector<std::string> gone;
+    const char *parent, *children; /* the parent that stays, with its children */
+  } cases[] = {
+      {"new child in a found view", "S-3~A~C-9~A~NOPE\n",
+       {"C-9 OCCURRENCE REMOVED -", "Item C-9 ITEM REMOVED -"},
+       "Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]", "", {"C-9"}, "S-3", "S-2"},
+      {"and a next line", "S-3~A~C-9~A~NOPE\nS-3~A~S-1~A~\n",
+       {"C-9 OCCURRENCE REMOVED -", "Item C-9 ITEM REMOVED -"},
+       "Occs CREATED - Successfully: [1], Failed: [1], Errors: [0]",
+       "BVRs UPDATED - Successfully: [1], Failed: [0]", {"C-9"}, "S-3", "S-2 S-1"},
+      {"new parent", "N-2~A~C-7~A~NOPE\n",
+       {"C-7 OCCURRENCE REMOVED -", "N-2 / A BVR REMOVED -", "Item C-7 ITEM REMOVED -",
+        "Item N-2 ITEM REMOVED -"},
+       "Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]", "", {"N-2", "C-7"}, nullptr,
+       nullptr},
+  };
+  const std::string head = "CREATE ITEMS = ON\n!~ItemID~RevID~ChildID~ChildRev~Alternates\n";
+  ASSERT_EQ(bom("setup", std::string(kHeader) + "S-3~A~S-2~A\n"), 0) << out << err;
+  ITK_exit_module(TRUE);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    write("occ.txt", head + c.lines);
+    ASSERT_EQ(run("-i=occ.txt -m=BOM_ADD -bf=parent_child -vt=view",
+                  "VELMORA_FAIL_CALL=AOM_delete,POM_delete_instances,PS_delete_occurrence"),
+              0)
+        << out << err;
+    const std::string log = read("occ.log");
+    const std::string failed = text_lines(c.lines)[0];
+    std::vector<std::string> broken =
+        line_accounting_faults("BOM", head + c.lines, out, log, read("occ.rep"), {failed});
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    EXPECT_TRUE(contains(log, "Could not find alternate item [NOPE]!")) << log;
+    EXPECT_FALSE(contains(log, "PS_delete_occurrence")) << log;
+    EXPECT_FALSE(contains(log, "could not be removed")) << log;
+    EXPECT_TRUE(contains(log, "Finished with [1] error(s)!")) << log;
+    EXPECT_EQ(removal_rows(), c.removed) << out;
+    EXPECT_EQ(read("occ.rep"), head.substr(head.find('!')) + failed + "\n") << out;
+    EXPECT_EQ(summary_row(out, "Occs", "CREATED"), c.occs) << out;
+    EXPECT_EQ(summary_row(out, "Alts", "ADDED"), "Alts ADDED - Successfully: [0], Failed: [1]") << out;
+    EXPECT_EQ(summary_row(out, "BVRs", "UPDATED"), c.bvrs_updated) << out;
+    read_store();
+    for (const std::string &id : c.gone) EXPECT_TRUE(objects_named(id.c_str(), "").empty()) << id;
+    if (c.parent != nullptr) {
+      EXPECT_EQ(children(c.parent), c.children);
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* Every row of a group's later lines names its object: a line that makes
 ** the parent's structure again, after a failed line took away the one it
 ** had made, names the parent as the group's second line does; a later line
