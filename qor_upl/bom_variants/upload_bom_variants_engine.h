@@ -110,6 +110,10 @@ int QOR_UPL_legacy_vrule_get_vrule(QOR_UPL_legacy_vrule_data_t *pcdVRData);
 ** errors are taken back; one that stays keeps its counts. 0, or the status
 ** of the failed delete (recorded). */
 int QOR_UPL_legacy_vrule_remove_new(tag_t tVRule, int iErrors);
+/* The same delete, only tried while a mark of the line's work is open
+** (QOR_UPL_try_remove_new_object): a refusal is no error and leaves the
+** rule and its counts to that mark. 0, or the refusal's status. */
+int QOR_UPL_legacy_vrule_try_remove_new(tag_t tVRule, int iErrors);
 /* The same for a rule that an earlier line a mode held made, found failed
 ** only now: a failed delete is an error of that line (pHeldLine). */
 int QOR_UPL_legacy_vrule_remove_made_earlier(tag_t tVRule, const QOR_UPL_held_line_t *pHeldLine);

@@ -292,6 +292,10 @@ int QOR_UPL_legacy_vrule_remove_new(tag_t tVRule, int iErrors) {
                                    iErrors);
 }
 
+int QOR_UPL_legacy_vrule_try_remove_new(tag_t tVRule, int iErrors) {
+  return QOR_UPL_try_remove_new_object(tVRule, &kVRuleCounts, iErrors);
+}
+
 int QOR_UPL_legacy_vrule_remove_made_earlier(tag_t tVRule, const QOR_UPL_held_line_t *pHeldLine) {
   return QOR_UPL_remove_new_objects_for(pHeldLine, 1, &tVRule,
                                         "Removing the new variant rule failed!", &kVRuleCounts, 0);

@@ -66,6 +66,15 @@ void QOR_UPL_CC_note_made_under_found(tag_t tObject);
 int QOR_UPL_CC_remove_or_leave(const tag_t atObjects[3], const char *const apszWords[3],
                                void (*pfnRemoveKept)(const tag_t *), const char *pszFailText,
                                const QOR_UPL_made_counts_t *pCounts, int iErrors, bool *pbLeft);
+/* Whether a mark of the current MFG line's work is open. */
+bool QOR_UPL_CC_line_mark_open(void);
+/* A delete of a new object of the current MFG line that the store refused
+** by the caller's own try: left to the line's mark as
+** QOR_UPL_CC_remove_or_leave leaves one, the current row's type, name,
+** notes and level its row's once the mark ended; false, nothing done,
+** without an open mark. */
+bool QOR_UPL_CC_leave_to_mark(const tag_t atObjects[3], const char *const apszWords[3],
+                              void (*pfnRemoveKept)(const tag_t *));
 /* Puts a new collaboration context into the line's folder (whatever the
 ** placing returns); on a line of the MFG mode that names no folder its
 ** FolderType and FolderDesc values are refused instead, so that the line

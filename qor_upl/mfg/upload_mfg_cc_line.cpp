@@ -509,6 +509,13 @@ int QOR_UPL_CC_remove_or_leave(const tag_t atObjects[3], const char *const apszW
                                      pCounts, iErrors, pbLeft);
 }
 
+bool QOR_UPL_CC_line_mark_open(void) { return QOR_UPL_mfg_line_mark_open(); }
+
+bool QOR_UPL_CC_leave_to_mark(const tag_t atObjects[3], const char *const apszWords[3],
+                              void (*pfnRemoveKept)(const tag_t *)) {
+  return QOR_UPL_mfg_leave_to_mark(atObjects, apszWords, pfnRemoveKept);
+}
+
 void QOR_UPL_CC_file_new_cc(tag_t tCC) { QOR_UPL_mfg_file_new_object(tCC); }
 
 void QOR_UPL_CC_note_found_update(const char *pszType, const char *pszName, int iStartMark,

@@ -229,12 +229,26 @@ static int attach_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
   return 0;
 }
 
+/* A saved option set left to the line's mark that the mark kept: removed
+** now by its own delete, in its row. */
+static void remove_kept_sos(const tag_t *ptObjects) {
+  QOR_UPL_CC_status(QOR_UPL_legacy_vrule_remove_new(ptObjects[0], 0) == 0 ? "VRULE REMOVED"
+                                                                         : "REMOVE Failed");
+}
+
 /* Deletes the saved option set made on this line ("VRULE REMOVED", or
 ** "REMOVE Failed" with the error when it stays; iErrors: the errors it was
-** counted with); tSos emptied. */
+** counted with); tSos emptied. While the line's mark is open the delete is
+** only tried, and a refusal leaves the set to the mark: no word, no
+** error, its row once the mark ended. */
 static void remove_new_sos(QOR_UPL_CC_cfg_data_t *pCfgData, int iErrors) {
-  int iStatus = QOR_UPL_legacy_vrule_remove_new(pCfgData->tSos, iErrors);
-  QOR_UPL_CC_status(iStatus == 0 ? "VRULE REMOVED" : "REMOVE Failed");
+  static const char *const apszWords[3] = {"VRULE REMOVED", nullptr, nullptr};
+  const tag_t atSos[3] = {pCfgData->tSos, NULLTAG, NULLTAG};
+  const bool bOnlyTry = QOR_UPL_CC_line_mark_open();
+  int iStatus = bOnlyTry ? QOR_UPL_legacy_vrule_try_remove_new(pCfgData->tSos, iErrors)
+                         : QOR_UPL_legacy_vrule_remove_new(pCfgData->tSos, iErrors);
+  if (iStatus == 0 || !bOnlyTry || !QOR_UPL_CC_leave_to_mark(atSos, apszWords, remove_kept_sos))
+    QOR_UPL_CC_status(iStatus == 0 ? "VRULE REMOVED" : "REMOVE Failed");
   pCfgData->tSos = NULLTAG;
 }
 

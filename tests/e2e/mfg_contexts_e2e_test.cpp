@@ -80,13 +80,14 @@ class MfgContexts : public UploadRun {
     EXPECT_EQ(held, drives);
     return held == drives ? drives[0] : NULLTAG;
   }
-  /* Runs the text with every delete refused by the store: the log holds
+  /* Runs the text with every delete refused by the store (the calls made
+  ** to fail, every delete unless given): the log holds
   ** the line's error, its only one, and no failed delete. The rows that
   ** tell a removal, each indent a dot per blank. */
-  std::vector<std::string> run_deletes_refused(const std::string &text,
-                                               const std::string &error) {
-    EXPECT_EQ(run_mfg(text, "", "VELMORA_FAIL_CALL=POM_delete_instances,AOM_delete"), 0)
-        << out << err;
+  std::vector<std::string> run_deletes_refused(
+      const std::string &text, const std::string &error,
+      const std::string &calls = "POM_delete_instances,AOM_delete") {
+    EXPECT_EQ(run_mfg(text, "", "VELMORA_FAIL_CALL=" + calls), 0) << out << err;
     const std::string log = read("data.log");
     EXPECT_TRUE(contains(log, error)) << log;
     EXPECT_FALSE(contains(log, "could not be removed")) << log;
@@ -637,6 +638,32 @@ TEST_F(MfgContexts, ANewConfigurationContextTheStoreKeepsGoesWithTheFailedLinesM
     ITK_exit_module(TRUE);
     fresh_store();
   }
+}
+
+/* The saved option set a failed line made on its new configuration
+** context, whose delete the store refuses while the context's own went
+** through, goes back with the mark of the line's work: one row VRULE
+** REMOVED in the context's name follows, with no REMOVE Failed and no error
+** of the delete; both count as not made, and the store holds neither. */
+TEST_F(MfgContexts, ASavedOptionSetTheStoreKeepsGoesWithTheFailedLinesMark) {
+  ASSERT_EQ(run_mfg("!~CCName\nPress\n"), 0) << out << err;
+  const std::string text = "!~CCName~CCCfgContext~CCRevRule~CCSOSName\nPress~Cfg-East~Nope~Sport\n";
+  /* the second delete, the set's, after its configuration context's */
+  const std::vector<std::string> removals =
+      run_deletes_refused(text, "REV RULE 'Nope' NOT FOUND", "AOM_delete#2");
+  ASSERT_FALSE(removals.empty()) << out;
+  EXPECT_EQ(removals.back(), "CCObject Press VRULE REMOVED - UPDATE CC is off") << out;
+  EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
+  EXPECT_FALSE(contains(read("data.log"), "Removing the new variant rule failed")) << out;
+  EXPECT_EQ(read("data.rep"), text) << out;
+  for (const std::string count : {"L VRules CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+                                   "CFG CONTXT CREATED - Successfully: [0], Failed: [1], Errors: [0]"})
+    EXPECT_EQ(summary_row(out, count.substr(0, count.find(" CREATED")), "CREATED"), count) << out;
+  read_store();
+  tag_t cfg = NULLTAG;
+  ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Press", "CCObject").at(0), &cfg), 0);
+  EXPECT_EQ(cfg, NULLTAG);
+  for (const char *name : {"Cfg-East", "Sport"}) EXPECT_TRUE(objects_named(name, "").empty()) << name;
 }
 
 /* A rule the platform does not know is an error of the line: the
