@@ -337,6 +337,9 @@ int QOR_UPL_CC_attach_cc_form(QOR_UPL_CC_cc_data_t *pccData) {
   formData.tParent = pccData->tCC;
   /* a found form that UPDATE FORMS leaves as it is takes no value either */
   formData.pszUpdateOption = "UPDATE FORMS";
+  /* a new form the engine cannot keep and the store will not delete goes
+  ** back with the line's mark, as one made under what the line found */
+  formData.iOnlyTryRemove = QOR_UPL_CC_line_mark_open();
   rel_pos.otParentType = QOR_UPL_REL_NONE;
   /* the record holds a few characters more than a form name: the engine
   ** refuses a longer name instead of using a cut one */

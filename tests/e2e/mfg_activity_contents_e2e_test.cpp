@@ -13,6 +13,7 @@
 #include "upload_run.h"
 #include "velmora/aom.h"
 #include "velmora/fl.h"
+#include "velmora/grm.h"
 #include "velmora/item.h"
 #include "velmora/me.h"
 #include "velmora/mem.h"
@@ -788,4 +789,43 @@ TEST_F(MfgActivityContents, NewContentsTheStoreKeepsGoWithTheFailedLinesMark) {
       EXPECT_TRUE(objects_named(name, "").empty()) << name;
     ITK_exit_module(TRUE);
   }
+}
+
+/* The form a failed line made with errors under a collaboration context it
+** found, whose delete the store refuses while the mark of the line's work
+** is open, goes back with that mark as what the line made under the
+** context: one row OBJECT REMOVED, with no REMOVE Failed and no error of
+** the refused delete; it counts as not made, and the store holds neither
+** the form nor its relation to the context. */
+TEST_F(MfgActivityContents, AFormMadeWithErrorsUnderAFoundContextGoesWithTheFailedLinesMark) {
+  write("seed.txt", "!~CCName\nPress\n");
+  ASSERT_EQ(run_mfg("seed.txt"), 0) << out << err;
+  const std::string text =
+      "!~CCName~FormName~FormType~F:note\nPress~Sheet 1~StepSheet~" + std::string(70, 'x') + "\n";
+  write("data.txt", text);
+  ASSERT_EQ(run("-i=data.txt -m=MFG -bf=parent_child",
+                "VELMORA_FAIL_CALL=POM_delete_instances,AOM_delete"),
+            0)
+      << out << err;
+  EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
+  std::vector<std::string> removals;
+  for (const std::string &row : rows())
+    if (contains(row, "REMOVED")) removals.push_back(row);
+  EXPECT_EQ(removals, std::vector<std::string>{"StepSheet Sheet 1 OBJECT REMOVED -"}) << out;
+  const std::string log = read("data.log");
+  EXPECT_TRUE(contains(log, "is too long, with 70 chars, for property 'note'!")) << log;
+  EXPECT_FALSE(contains(log, "POM_delete_instances was made to fail")) << log;
+  EXPECT_EQ(read("data.rep"), text) << out;
+  EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
+            "Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+      << out;
+  read_store();
+  EXPECT_TRUE(objects_named("Sheet 1", "").empty());
+  const std::vector<tag_t> press = objects_named("Press", "CCObject");
+  ASSERT_EQ(press.size(), 1u);
+  int n = 0;
+  GRM_relation_t *relations = nullptr;
+  ASSERT_EQ(GRM_list_secondary_objects(press[0], NULLTAG, &n, &relations), 0);
+  MEM_free(relations);
+  EXPECT_EQ(n, 0);
 }
