@@ -1496,13 +1496,16 @@ static int child_ids_only(QOR_UPL_item_data_t *pidChild) {
 ** before any occurrence changes where it does not hold them. A refused
 ** line counts as the occurrence change it would have made. A child item
 ** not stored yet is looked up, and made, only where the line adds its
-** occurrence. The manufacturing mode's columns are its own. */
+** occurrence. The manufacturing mode's columns are its own. The lookup
+** takes the stored item just found instead of searching for it again. */
 static int update_line_child(QOR_UPL_item_data_t *pidChild) {
   if (child_ids_only(pidChild) != 0) return -1;
   if (gfnCreate != nullptr || !line_gives_item_values() ||
-      !qor_upl_bom_child_item_is_stored(pidChild))
+      !qor_upl_bom_child_item_is_stored(pidChild, true))
     return 0;
-  return qor_upl_bom_look_up_child_of_match(&gBomState.idParent, pidChild);
+  int iStatus = qor_upl_bom_look_up_child_of_match(&gBomState.idParent, pidChild);
+  QOR_UPL_ITEMS_drop_held_item();
+  return iStatus;
 }
 
 /* The change of a child line: the change item and revision, the window in

@@ -103,8 +103,10 @@ int qor_upl_bom_look_up_child_of_match(QOR_UPL_item_data_t *pidParent,
                                        QOR_UPL_item_data_t *pidChild);
 
 /* Whether the child item the record's ids name is stored: only looked at,
-** nothing made or written. */
-bool qor_upl_bom_child_item_is_stored(const QOR_UPL_item_data_t *pidChild);
+** nothing made or written. With bHold, a stored one is held for the child's
+** lookup that follows at once, which then does not search for it again
+** (QOR_UPL_ITEMS_item_is_stored). */
+bool qor_upl_bom_child_item_is_stored(const QOR_UPL_item_data_t *pidChild, bool bHold);
 
 /* The number of occurrences the line's OccQty cell asks for into *piCount
 ** (1 without the column, for an empty cell, 0 or no digits); false for a

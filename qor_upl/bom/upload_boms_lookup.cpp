@@ -188,9 +188,9 @@ static bool same_child_needs_update(const QOR_UPL_item_data_t *pidChild,
          !QOR_UPL_ITEMS_record_holds_line(pidChild);
 }
 
-bool qor_upl_bom_child_item_is_stored(const QOR_UPL_item_data_t *pidChild) {
+bool qor_upl_bom_child_item_is_stored(const QOR_UPL_item_data_t *pidChild, bool bHold) {
   if (gBomState.iChildOptionsSet == 0) fill_child_options();
-  return QOR_UPL_ITEMS_item_is_stored(pidChild, &gBomState.coCreateOptions);
+  return QOR_UPL_ITEMS_item_is_stored(pidChild, &gBomState.coCreateOptions, bHold);
 }
 
 int qor_upl_bom_get_child(QOR_UPL_item_data_t *pidChild) {

@@ -227,9 +227,14 @@ void QOR_UPL_ITEMS_note_other_item_type(tag_t tItem, const char *pszLineType, bo
 int QOR_UPL_ITEMS_refuse_other_item_type(tag_t tItem, const char *pszItemID);
 /* Whether the item the line's lookup would take (the record's ItemID and
 ** the options' key columns) is stored: only looked at, nothing made,
-** written or counted. */
+** written or counted. With bHold, a stored item is held for the search
+** that follows at once (QOR_UPL_ITEMS_find_item): the same search, of the
+** same id with the same key columns, takes it without searching again; any
+** search drops it, and so does QOR_UPL_ITEMS_drop_held_item. */
 bool QOR_UPL_ITEMS_item_is_stored(const QOR_UPL_item_data_t *pidItem,
-                                  const QOR_UPL_create_options_t *pcoOptions);
+                                  const QOR_UPL_create_options_t *pcoOptions, bool bHold);
+/* Drops the item QOR_UPL_ITEMS_item_is_stored held, if no search took it. */
+void QOR_UPL_ITEMS_drop_held_item(void);
 /* The plain item columns (positions, 0 for a column the header lacks)
 ** that the mode's own objects of a line take as well, said once the
 ** header is read by a mode whose lines take their item for an object of

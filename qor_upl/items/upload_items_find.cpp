@@ -153,10 +153,40 @@ static void report_several_items(int iCount, bool bKeyString, bool bFiltered, co
   QOR_UPL_store_error(gszMsg);
 }
 
+/* The item a look at whether it is stored found, held for the search
+** that follows at once (QOR_UPL_ITEMS_item_is_stored): its id and key
+** columns, as asked. */
+static struct {
+  bool bHeld;
+  std::string sItemID;
+  int iKeyCount;
+  const int *piKeyFields;
+  tag_t tItem;
+} sHeldItem = {false, std::string(), 0, nullptr, NULLTAG};
+
+void QOR_UPL_ITEMS_drop_held_item(void) { sHeldItem.bHeld = false; }
+
+/* Takes the held item when the search asks for it, dropping it either
+** way: true when it was taken. */
+static bool take_held_item(const char *pszItemID, int iKeyCount, const int *piKeyFields,
+                           tag_t *ptItem) {
+  if (!sHeldItem.bHeld) return false;
+  sHeldItem.bHeld = false;
+  if (sHeldItem.sItemID != pszItemID || sHeldItem.iKeyCount != iKeyCount ||
+      sHeldItem.piKeyFields != piKeyFields)
+    return false;
+  *ptItem = sHeldItem.tItem;
+  return true;
+}
+
 int QOR_UPL_ITEMS_find_item(const char *pszItemID, int iKeyCount, const int *piKeyFields,
                             tag_t *ptItem) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_find_item");
   *ptItem = NULLTAG;
+  if (take_held_item(pszItemID, iKeyCount, piKeyFields, ptItem)) {
+    QOR_TRACE_LEAVE("QOR_UPL_ITEMS_find_item( held )");
+    return 0;
+  }
   const char *pszType = line_item_type();
   bool bKeyString = std::strchr(pszItemID, '=') != nullptr;
 
@@ -353,12 +383,19 @@ static void take_real_item_type(QOR_UPL_item_data_t *pidItem) {
 }
 
 bool QOR_UPL_ITEMS_item_is_stored(const QOR_UPL_item_data_t *pidItem,
-                                  const QOR_UPL_create_options_t *pcoOptions) {
+                                  const QOR_UPL_create_options_t *pcoOptions, bool bHold) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_item_is_stored");
   tag_t tItem = NULLTAG;
   int iStatus = QOR_UPL_ITEMS_find_item(pidItem->ItemID, pcoOptions->iKeyFieldsCount,
                                         pcoOptions->piKeyFieldIDs, &tItem);
   if (iStatus != 0) EMH_clear_last_error(iStatus);
+  if (bHold && iStatus == 0 && tItem != NULLTAG) {
+    sHeldItem.bHeld = true;
+    sHeldItem.sItemID = pidItem->ItemID;
+    sHeldItem.iKeyCount = pcoOptions->iKeyFieldsCount;
+    sHeldItem.piKeyFields = pcoOptions->piKeyFieldIDs;
+    sHeldItem.tItem = tItem;
+  }
   QOR_TRACE_LEAVE();
   return tItem != NULLTAG;
 }
