@@ -195,12 +195,8 @@ struct StoreClassLayout {
   StoreNameMap attr_by_name;            /* the nearest class's attribute of a name */
   tag_t stamp_attrs[STAMP_ATTRS] = {};  /* NULLTAG where the class has none */
   tag_t column_attrs[STAMP_ATTRS] = {}; /* the attribute each column holds; NULLTAG: none */
-  std::vector<tag_t> chain;             /* the class and its ancestors, nearest first */
 };
 
-/* The class and its ancestors, nearest first (empty for an unknown class;
-** valid until the schema changes). */
-const std::vector<tag_t> &store_class_and_ancestors(tag_t class_id);
 /* The class's attribute that a save stamps (StoreStampAttr); NULLTAG when
 ** it has none. */
 tag_t store_stamp_attr(tag_t class_id, int stamp);
@@ -231,35 +227,11 @@ struct StoreReadCache {
     tag_t class_id = NULLTAG;
     uint64_t filled_at = 0; /* change count when the result was read */
     std::vector<tag_t> attrs; /* the attributes its conditions compare */
-    /* as asked, so that a new object can be checked against them */
-    std::vector<StoreCondition> conditions;
     std::vector<tag_t> found;
   };
   std::unordered_map<tag_t, Object> objects;
   /* by key (store_query.cpp), looked up with the key where it was built */
-  typedef std::unordered_map<std::string, Query, StoreKeyHash, std::equal_to<>> QueryMap;
-  typedef QueryMap::value_type KeptQuery; /* stays where it is until erased */
-  QueryMap queries;
-  /* The entries of the kept queries on one class, so that a new object is checked
-  ** only against the queries on its class and ancestors that its values
-  ** may meet, a deleted one against those on them. A query with an
-  ** equality that a value can be looked up by stands under that value
-  ** (by_value: the attribute's tag and the value, a text in ASCII lower
-  ** case); any other in unselected. */
-  struct ClassQueries {
-    size_t count = 0;
-    std::vector<KeptQuery *> unselected;
-    /* by a hash of the attribute and the value: values that share a hash
-    ** only make more candidates, which are checked whole */
-    std::unordered_map<uint64_t, std::vector<KeptQuery *>> by_value;
-    /* the attributes of by_value's keys, with how many queries each */
-    std::vector<std::pair<tag_t, size_t>> attrs;
-  };
-  std::unordered_map<tag_t, ClassQueries> queries_by_class;
-  /* The kept queries a new object being saved was added to, as it meets
-  ** them: dropped when the save fails, forgotten when it is done (a query
-  ** erased meanwhile leaves the list). */
-  std::vector<KeptQuery *> added_to;
+  std::unordered_map<std::string, Query, StoreKeyHash, std::equal_to<>> queries;
   /* Objects found to have too many rows to be read whole: a hint only,
   ** kept through changes and drops (an object seldom shrinks), so that an
   ** object changed on every line is not read in part again each time. */
@@ -273,13 +245,11 @@ struct StoreReadCache {
   uint64_t forgotten_at = 0; /* the change count when everything was dropped */
   std::unordered_map<tag_t, uint64_t> class_changed_at;
   /* The count of the last change of each class that may have changed which
-  ** objects a query on it finds whatever it compares (an object written
-  ** some other way than by a save or put of its values, or stored or
-  ** deleted some other way than by a save or delete), and of the last save
-  ** or put that wrote each attribute of an object stored before: a query
-  ** stands while neither moved past its filling for its classes and the
-  ** attributes it compares. A new object saved, or an object deleted, drops
-  ** at once the queries whose result it may change instead. */
+  ** objects a query on it finds whatever it compares (an object stored,
+  ** deleted or written some other way than by a save or put of its
+  ** values), and of the last save or put that wrote each attribute of an
+  ** object stored before: a query stands while neither moved past its filling for its
+  ** classes and the attributes it compares. */
   std::unordered_map<tag_t, uint64_t> class_members_changed_at;
   std::unordered_map<tag_t, uint64_t> attr_changed_at;
   /* Whether the store holds objects of a class (that class alone), as a
@@ -557,30 +527,6 @@ void store_cache_note_change(tag_t object, tag_t class_id);
 ** cache holds of the object and of queries that compare any of the
 ** attributes; other queries on its class stand. */
 void store_cache_note_values_change(tag_t object, tag_t class_id, const std::vector<tag_t> &attrs);
-/* One attribute a new object is stored with: its values, or the one value
-** stamped in their place. */
-struct StoreStoredAttr {
-  const StoreAttr *attr;
-  const StoreValues *values; /* used when stamped is null */
-  const StoreValue *stamped;
-};
-/* The new object is about to be stored with exactly the attributes listed
-** (the others have no rows): drops what the cache holds of it and the
-** kept queries on its class or an ancestor that it may meet; a query that
-** it certainly does not meet finds what it found, one that it certainly
-** meets finds it as well from now on (store_cache_new_saved tells whether
-** the save went through). */
-void store_cache_note_new(tag_t object, tag_t class_id, const std::vector<StoreStoredAttr> &attrs);
-/* True when the cache keeps a query on the class or an ancestor: only then
-** does store_cache_note_new look at the attributes. */
-bool store_cache_keeps_queries_on(tag_t class_id);
-/* The save of the new objects noted since the last call was done (done)
-** or failed: a failed one drops the queries they were added to. */
-void store_cache_new_saved(bool done);
-/* The stored object is about to be deleted: drops what the cache holds of
-** it and the kept queries that found it; a query that did not find it finds
-** what it found. */
-void store_cache_note_deleted(tag_t object, tag_t class_id);
 /* A loaded copy changed, or one was made or dropped: moves the view
 ** version (store_view_version). */
 void store_cache_note_copy_change();

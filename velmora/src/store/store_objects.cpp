@@ -1002,16 +1002,7 @@ static StoreStamps stamps_of(const LoadedObject &copy, int64_t now) {
 static int write_object(tag_t object, const LoadedObject &copy, bool discard, bool in_step, StoreObjectSave &save,
                         StoreWrite *write) {
   if (copy.is_new) {
-    /* stored with exactly the attributes written, which only kept queries
-    ** on its class or an ancestor ask about */
-    static std::vector<StoreStoredAttr> stored;
-    stored.clear();
-    if (store_cache_keeps_queries_on(copy.class_id))
-      for (const StoreAttrWrite &attr_write : writes_of(save, copy, in_step))
-        stored.push_back({attr_write.attr,
-                          attr_write.stamped != nullptr ? nullptr : &copy.values.at(attr_write.attr->id),
-                          attr_write.stamped});
-    store_cache_note_new(object, copy.class_id, stored);
+    store_cache_note_change(object, copy.class_id);
   } else {
     /* a stored object keeps its row: only the values written change */
     static std::vector<tag_t> written;
@@ -1060,8 +1051,8 @@ static int erase_object_rows(const std::vector<tag_t> &objects) {
   for (tag_t object : objects) {
     store_state().unwritten_locks.erase(object);
     auto loaded = store_state().loaded.find(object);
-    store_cache_note_deleted(object,
-                             loaded != store_state().loaded.end() ? loaded->second.class_id : stored_class_of(object));
+    store_cache_note_change(object,
+                            loaded != store_state().loaded.end() ? loaded->second.class_id : stored_class_of(object));
     for (const char *sql :
          {"DELETE FROM vals WHERE obj = ?", "DELETE FROM objects WHERE tag = ?", "DELETE FROM locks WHERE obj = ?"}) {
       StoreStatement erase(sql);
@@ -1284,7 +1275,6 @@ int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
 
   if (!to_write.empty()) {
     int status = write_as_one_change(to_write, discard);
-    store_cache_new_saved(status == 0);
     if (status != 0) return status;
   }
 

@@ -342,7 +342,6 @@ static const StoreClassLayout *class_layout(tag_t class_id) {
     for (tag_t attr_id : cls->attrs) layout.attr_by_name.emplace(store_attr(attr_id)->name, attr_id);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
     layout.all_attrs.insert(layout.all_attrs.end(), (*it)->attrs.begin(), (*it)->attrs.end());
-  for (const StoreClass *cls : chain) layout.chain.push_back(cls->id);
   for (int stamp = 0; stamp < STAMP_ATTRS; stamp++) {
     auto found = layout.attr_by_name.find(std::string_view(kStoreStampNames[stamp]));
     if (found != layout.attr_by_name.end()) layout.stamp_attrs[stamp] = found->second;
@@ -352,12 +351,6 @@ static const StoreClassLayout *class_layout(tag_t class_id) {
     if (column >= 0) layout.column_attrs[column] = attr_id;
   }
   return &st.layouts.emplace(class_id, std::move(layout)).first->second;
-}
-
-const std::vector<tag_t> &store_class_and_ancestors(tag_t class_id) {
-  static const std::vector<tag_t> none;
-  const StoreClassLayout *layout = class_layout(class_id);
-  return layout == nullptr ? none : layout->chain;
 }
 
 tag_t store_stamp_attr(tag_t class_id, int stamp) {
