@@ -77,7 +77,9 @@ static const mode_read_column_t saModeReadColumns[] = {
 ** step of the manufacturing mode releases an object (its contexts take
 ** their own status columns); the project and workflow columns go to the
 ** item step, which no manufacturing line runs; an id mapping goes beside
-** a generated id, and no manufacturing object's id is generated. */
+** a generated id, and no manufacturing object's id is generated; a
+** project takes its items by assignment and a process its objects as
+** attachments, so neither mode relates objects by a line's RelationName. */
 typedef struct mode_unread_column_s {
   const char *pszName;
   int *piPosition;
@@ -95,8 +97,14 @@ static const char kNoItemStepInMfg[] =
 static const char kNoIdGeneratedInMfg[] =
     "no id of the mode is generated: each process, operation and work area is the one its id "
     "column names";
+static const char kNoRelationInProjects[] =
+    "no step of the mode relates objects: a project takes its items by assignment";
+static const char kNoRelationInWorkflow[] =
+    "no step of the mode relates objects: a process holds its objects as attachments";
 
 static const mode_unread_column_t saModeUnreadColumns[] = {
+    {"RelationName", &rel_pos.RelationName, "PROJECTS", kNoRelationInProjects},
+    {"RelationName", &rel_pos.RelationName, "WORKFLOW", kNoRelationInWorkflow},
     {"Status", &fld_pos.Status, "MFG", kNoReleaseInMfg},
     {"ReleaseDate", &fld_pos.ReleaseDate, "MFG", kNoReleaseInMfg},
     {"EffStartDate", &fld_pos.EffStartDate, "MFG", kNoReleaseInMfg},

@@ -76,9 +76,10 @@ TEST_F(RunSetup, BypassForAnAdministratorAndTheSummary) {
 ** line's folder (the Folder cell does): in every other mode, and in every
 ** mode, the header stops the run with exit code 2, naming the column and
 ** the mode, before any line is loaded. So do the Level, VariantOption,
-** OptionDesc and OptionValues columns, which no mode reads, and the
+** OptionDesc and OptionValues columns, which no mode reads, the
 ** CheckOutID and CheckOutReason columns of a run without CREATE CICO,
-** which checks nothing out. */
+** which checks nothing out, and the RelationName column of the projects
+** and workflow modes, which relate no objects. */
 TEST_F(RunSetup, ColumnTheModeDoesNotReadStopsTheRun) {
   const struct {
     const char *mode, *data, *message;
@@ -138,6 +139,22 @@ TEST_F(RunSetup, ColumnTheModeDoesNotReadStopsTheRun) {
       {"MFG", "!~ProcID~ProcRevID~OpID~OpRevID~WFProcessName~WFProcessTpl\n"
               "WF-M1~A~WF-M2~A~Check~BasicReview\n",
        "The column 'WFProcessName' at position 5 is not used in the MFG mode"},
+      /* a project takes its items by assignment, a process its objects as
+      ** attachments: no relation is made */
+      {"PROJECTS", "CREATE PROJECTS = ON\n!~ProjID~RelationName\nRN-P1~ZANO_reference\n",
+       "The column 'RelationName' at position 2 is not used in the PROJECTS mode: its values "
+       "would be ignored (no step of the mode relates objects: a project takes its items by "
+       "assignment)"},
+      {"PROJECTS",
+       "CREATE PROJECTS = ON\nCREATE ITEMS = ON\n!~ProjID~ItemID~RevID~RelationName\n"
+       "RN-P2~RN-2~A~ZANO_reference\n",
+       "The column 'RelationName' at position 4 is not used in the PROJECTS mode"},
+      {"WORKFLOW",
+       "CREATE ITEMS = ON\n!~WFProcessName~WFProcessTpl~ItemID~RevID~RelationName\n"
+       "RN-W1~BasicReview~RN-3~A~ZANO_reference\n",
+       "The column 'RelationName' at position 5 is not used in the WORKFLOW mode: its values "
+       "would be ignored (no step of the mode relates objects: a process holds its objects as "
+       "attachments)"},
   };
   for (const auto &c : cases) {
     write("contents.txt", c.data);
