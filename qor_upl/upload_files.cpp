@@ -474,8 +474,12 @@ int create_files(void) {
       bParentMissing = QOR_UPL_FILES_refuse_missing_parent(&request) != 0;
     }
   } else {
-    /* a dataset without a parent takes none of the item values the line gives */
-    bParentMissing = QOR_UPL_ITEMS_refuse_values_without_item() != 0;
+    /* a dataset without a parent takes none of the item values the line
+    ** gives, nor a relation to the parent */
+    std::vector<int> viAlso;
+    if (rel_pos.RelationName > 0 && gaszFields[rel_pos.RelationName][0] != '\0')
+      viAlso.push_back(rel_pos.RelationName);
+    bParentMissing = QOR_UPL_ITEMS_refuse_values_without_item(viAlso) != 0;
   }
   if (!bParentMissing) {
     if (request.tParent != NULLTAG) gpolOutputLine->iIndent++;

@@ -265,8 +265,14 @@ int QOR_UPL_ITEMS_columns_of_missing_kind(bool bItem, bool bRev, int *paiPositio
 ** bAnyLine, those columns the header has, whatever the line's cells hold:
 ** a mode whose header names no item stops at them. */
 std::vector<int> QOR_UPL_ITEMS_values_without_item(bool bAnyLine = false);
-/* A line without an ItemID value whose RevID or item and revision values
-** (QOR_UPL_ITEMS_values_without_item), or the given cells of the caller's
+/* The columns only the item step of a line's item reads: RevID, ItemType,
+** OldItemID, and the keys and values of its project and workflow steps
+** (but those of the mode whose own object the key names). The cells the
+** line gives, or with bAnyLine the columns the header has. */
+std::vector<int> QOR_UPL_ITEMS_item_step_columns(bool bAnyLine);
+/* A line without an ItemID value whose item and revision values
+** (QOR_UPL_ITEMS_values_without_item), item step columns
+** (QOR_UPL_ITEMS_item_step_columns), or the given cells of the caller's
 ** columns viAlso, no step takes: refused in a row of its own at the
 ** current indent, "Item" "NO ITEM ID!", with the error and note naming the
 ** columns. 0 when it gives none, else -1. */

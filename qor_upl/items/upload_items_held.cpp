@@ -508,7 +508,7 @@ std::vector<int> QOR_UPL_ITEMS_values_without_item(bool bAnyLine) {
 
 int QOR_UPL_ITEMS_refuse_values_without_item(const std::vector<int> &viAlso) {
   std::vector<int> viIgnored = QOR_UPL_ITEMS_values_without_item();
-  if (cell_of(rev_pos.ID) != nullptr) viIgnored.push_back(rev_pos.ID);
+  for (int iPosition : QOR_UPL_ITEMS_item_step_columns(false)) viIgnored.push_back(iPosition);
   viIgnored.insert(viIgnored.end(), viAlso.begin(), viAlso.end());
   if (viIgnored.empty()) return 0;
   QOR_UPL_clear_line();

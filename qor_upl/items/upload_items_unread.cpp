@@ -84,14 +84,7 @@ void QOR_UPL_ITEMS_stop_at_item_columns_of_no_item(const char *pszMode,
                                                    const std::vector<int> &viAlso,
                                                    const char *pszNoItem) {
   std::vector<int> viIgnored = QOR_UPL_ITEMS_values_without_item(true);
-  for (int iPosition : {rev_pos.ID, item_pos.Type, item_pos.OldID})
-    if (iPosition > 0) viIgnored.push_back(iPosition);
-  for (const auto &keyed : saKeyedColumns) {
-    if (geMode == keyed.iOwnMode) continue;
-    if (*keyed.piKey > 0) viIgnored.push_back(*keyed.piKey);
-    for (const int *piColumn : keyed.apiDependants)
-      if (piColumn != nullptr && *piColumn > 0) viIgnored.push_back(*piColumn);
-  }
+  for (int iPosition : QOR_UPL_ITEMS_item_step_columns(true)) viIgnored.push_back(iPosition);
   for (int iPosition : viAlso)
     if (iPosition > 0) viIgnored.push_back(iPosition);
   if (viIgnored.empty()) return;
@@ -104,6 +97,25 @@ void QOR_UPL_ITEMS_stop_at_item_columns_of_no_item(const char *pszMode,
 /* Whether the line gives a cell in the column at the position. */
 static bool cell_given(int iPosition) {
   return iPosition > 0 && gaszFields[iPosition][0] != '\0';
+}
+
+/* The RevID, the item type and old id, and the keyed steps of the item
+** step (a project's, a workflow process's) but the mode's own: given
+** cells, or with bAnyLine the header's columns. */
+std::vector<int> QOR_UPL_ITEMS_item_step_columns(bool bAnyLine) {
+  auto given = [bAnyLine](int iPosition) {
+    return bAnyLine ? iPosition > 0 : cell_given(iPosition);
+  };
+  std::vector<int> viColumns;
+  for (int iPosition : {rev_pos.ID, item_pos.Type, item_pos.OldID})
+    if (given(iPosition)) viColumns.push_back(iPosition);
+  for (const auto &keyed : saKeyedColumns) {
+    if (geMode == keyed.iOwnMode) continue;
+    if (given(*keyed.piKey)) viColumns.push_back(*keyed.piKey);
+    for (const int *piColumn : keyed.apiDependants)
+      if (piColumn != nullptr && given(*piColumn)) viColumns.push_back(*piColumn);
+  }
+  return viColumns;
 }
 
 /* The error and note of a line's values that no step takes, when it has

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "store_fixture.h"
 #include "upload_run.h"
 #include "velmora_fixture.h"
+#include "velmora/proj.h"
 #include "velmora/velmora.h"
 
 namespace {
@@ -433,8 +435,70 @@ TEST_F(DatasetsUpload, ItemValuesOfALineWithoutItemIdAreRefused) {
   EXPECT_EQ(volume_files(), 1u);
 }
 
+/* Beside an empty ItemID cell the line's dataset has no parent, and no
+** item step runs: the item's type and old id, the project and workflow
+** process of its item step and the relation to the parent go to nothing.
+** The line is refused in a row "NO ITEM ID!" whose error names every such
+** column it gives, in header order, and is repeated once; no dataset, file
+** or project is made and nothing is counted as created. The line after it
+** with an empty cell and none of them makes its dataset. */
+TEST_F(DatasetsUpload, ItemStepValuesBesideAnEmptyItemIdAreRefused) {
+  const struct {
+    const char *columns, *cells, *named;
+  } cases[] = {
+      {"ItemType", "Item", "ItemType"},
+      {"OldItemID", "O-1", "OldItemID"},
+      {"WFProcessName~WFProcessTpl", "Check~Review", "WFProcessName, WFProcessTpl"},
+      {"RelationName", "ZANO_reference", "RelationName"},
+      {"ProjID~ProjName", "PR-1~Hatch", "ProjID, ProjName"},
+      {"ItemType~Name~OldItemID~RelationName", "Item~nm~O-2~ZANO_reference",
+       "ItemType, Name, OldItemID, RelationName"},
+  };
+  int made = 0;
+  for (const auto &c : cases) {
+    const std::string n = std::to_string(++made);
+    const std::string header = std::string("!~ItemID~DsetName~DsetType~File~") + c.columns + "\n";
+    std::string empty(std::count(c.columns, c.columns + std::strlen(c.columns), '~'), '~');
+    const std::string refused = "~refused" + n + "~TextDoc~a.txt~" + c.cells + "\n";
+    const std::string data = header + refused + "~kept" + n + "~TextDoc~a.txt~" + empty + "\n";
+    SCOPED_TRACE(data);
+    ASSERT_EQ(upload("CREATE DATASET = ON\nCREATE PROJECTS = ON\nFILE REF NAME = TextData\n" +
+                     data),
+              0)
+        << out << err;
+    const std::vector<std::string> rows = qor_test::result_rows(out);
+    ASSERT_EQ(rows.size(), 3u) << out; /* the refusal, the kept dataset and its file */
+    EXPECT_EQ(rows[0], "Item NO ITEM ID! - VALUES IGNORED (NO OBJECT OF THEIR KIND) (Errno 1)")
+        << out;
+    EXPECT_EQ(rows[1].rfind("TextDoc kept" + n + " CREATED", 0), 0u) << out;
+    EXPECT_EQ(rows[2].rfind("TextData <Import file> IMPORTED", 0), 0u) << out;
+    EXPECT_EQ(count_of(read("data.log"), std::string("No object of the line is of their kind: "
+                                                     "the values of ") +
+                                             c.named + " are ignored!"),
+              1u)
+        << read("data.log");
+    EXPECT_EQ(repeat_file(), header + refused);
+    EXPECT_EQ(summary_row(out, "Datasets", "CREATED"),
+              "Datasets CREATED - Successfully: [1], Failed: [0], Errors: [0]")
+        << out;
+    EXPECT_TRUE(contains(out, "Finished with [1] error(s)!")) << out;
+    EXPECT_FALSE(contains(out, "PROJ CREATED")) << out;
+    EXPECT_FALSE(contains(out, "WF PROCESS")) << out;
+    read_store();
+    EXPECT_TRUE(datasets_named(("refused" + n).c_str()).empty());
+    EXPECT_EQ(datasets_named(("kept" + n).c_str()).size(), 1u);
+    tag_t project = NULLTAG;
+    EXPECT_EQ(PROJ_find("PR-1", &project), 0);
+    EXPECT_EQ(project, NULLTAG);
+    ITK_exit_module(TRUE);
+  }
+  /* one file for each dataset kept */
+  EXPECT_EQ(volume_files(), (size_t)made);
+}
+
 /* Lines the driver refuses: an error row each, the repeat file, nothing
-** made. */
+** made. A relation name on a line with no parent names no relation the
+** line makes, however long. */
 TEST_F(DatasetsUpload, RefusedLinesGoToTheRepeatFile) {
   const std::string long_relation(130, 'r');
   const std::string lines =
@@ -446,7 +510,8 @@ TEST_F(DatasetsUpload, RefusedLinesGoToTheRepeatFile) {
   EXPECT_EQ(count_of(read("data.log"), "QOR_DS_find_datasettype failed!"), 2u) << read("data.log");
   EXPECT_TRUE(contains(out, "INSUFFICIENT DATA")) << out;
   EXPECT_TRUE(contains(out, "NO DATASET NAME")) << out;
-  EXPECT_TRUE(contains(out, "RELATION NAME TOO LONG")) << out;
+  EXPECT_EQ(count_of(read("data.log"), "the values of RelationName are ignored!"), 1u)
+      << read("data.log");
   EXPECT_EQ(repeat_file(), header + lines);
   EXPECT_TRUE(contains(out, "Finished with [")) << out;
   read_store();
