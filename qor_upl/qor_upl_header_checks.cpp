@@ -435,17 +435,10 @@ static void stop_at_folder_values_of_no_folder(void) {
   const char *pszMode = gpszMode != nullptr ? gpszMode : "ITEMS";
   const bool bContentsType =
       std::strcmp(pszMode, "WORKFLOW") == 0 && folder_pos.FolderContents > 0;
-  std::vector<int> viIgnored;
-  for (int iPosition : {bContentsType ? 0 : folder_pos.FolderType, folder_pos.FolderDesc})
-    if (iPosition > 0) viIgnored.push_back(iPosition);
-  if (viIgnored.empty()) return;
-  const int iFirst = *std::min_element(viIgnored.begin(), viIgnored.end());
-  const std::string sWhy = "no line names a folder to file into: the header has no Folder or "
-                           "FolderPath column and neither FOLDER NAME nor TOP FOLDER is set, so "
-                           "the values of " +
-                           QOR_UPL_held_column_names(std::move(viIgnored)) +
-                           " are never taken";
-  QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode, sWhy.c_str());
+  QOR_UPL_stop_at_first_of_columns(
+      {bContentsType ? 0 : folder_pos.FolderType, folder_pos.FolderDesc}, pszMode,
+      "no line names a folder to file into: the header has no Folder or FolderPath column and "
+      "neither FOLDER NAME nor TOP FOLDER is set");
 }
 
 /* Whether the lines of a forms run may name their form's parent: by the

@@ -63,5 +63,12 @@ void QOR_UPL_add_columns_not_held(tag_t tObject, const QOR_UPL_held_column_t *pa
 /* The names of the columns, in header order and each once, joined by ", ",
 ** as a refusal of the values not held names them. */
 std::string QOR_UPL_held_column_names(std::vector<int> viPositions);
+/* Stops the run at the header at the first of the columns (positions of 0
+** or less stand for columns the header lacks and are passed over), saying
+** "<reason>, so the values of <their names> are never taken": the header
+** alone shows that no line takes them. Returns when the header has none of
+** them. */
+void QOR_UPL_stop_at_first_of_columns(std::vector<int> viPositions, const char *pszMode,
+                                      const std::string &sReason);
 
 #endif

@@ -308,13 +308,10 @@ static void stop_at_colon_columns_of_no_object(const char *pszMode) {
   for (int i = 0; i < gplColonFieldsList.count; i++)
     if (std::strcmp(pacfFields[i].obj_type_code, pszPrimary) != 0)
       viIgnored.push_back(pacfFields[i].pos);
-  if (viIgnored.empty()) return;
-  const int iFirst = *std::min_element(viIgnored.begin(), viIgnored.end());
-  const std::string sWhy = std::string("the line's one object is of the class ") + pszPrimary +
-                           ": no .CLASS column nests another and no parent is searched, so the "
-                           "values of " +
-                           QOR_UPL_held_column_names(std::move(viIgnored)) + " are never taken";
-  QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode, sWhy.c_str());
+  QOR_UPL_stop_at_first_of_columns(std::move(viIgnored), pszMode,
+                                   std::string("the line's one object is of the class ") +
+                                       pszPrimary +
+                                       ": no .CLASS column nests another and no parent is searched");
 }
 
 /* A colon column whose code names no class (nor type, nor known class in

@@ -383,14 +383,9 @@ static void stop_at_columns_of_no_object(void) {
   const char *pszMode = gpszMode != nullptr ? gpszMode : "WORKFLOW";
   std::vector<int> viContext;
   if (cc_column() == 0) QOR_UPL_MFG_add_context_columns_of_header(&viContext);
-  if (!viContext.empty()) {
-    const int iFirst = *std::min_element(viContext.begin(), viContext.end());
-    const std::string sWhy = "the header has no CCName column: no line attaches a collaboration "
-                             "context, so the values of " +
-                             QOR_UPL_held_column_names(std::move(viContext)) +
-                             " are never taken";
-    QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode, sWhy.c_str());
-  }
+  QOR_UPL_stop_at_first_of_columns(
+      std::move(viContext), pszMode,
+      "the header has no CCName column: no line attaches a collaboration context");
   if (item_column() != 0) return;
   const bool bNoSource = cc_column() == 0 && folder_column() == 0;
   std::vector<int> viAlso = {fld_pos.Folder, folder_pos.FolderPath};

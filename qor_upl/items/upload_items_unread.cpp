@@ -64,14 +64,10 @@ void QOR_UPL_ITEMS_stop_at_dependants_without_key(const char *pszMode) {
     if (*keyed.piKey > 0) continue;
     std::vector<int> viDependants;
     for (const int *piColumn : keyed.apiDependants)
-      if (piColumn != nullptr && *piColumn > 0) viDependants.push_back(*piColumn);
-    if (viDependants.empty()) continue;
-    const int iFirst = *std::min_element(viDependants.begin(), viDependants.end());
-    const std::string sWhy = std::string("the header has no ") + keyed.pszKey +
-                             " column: no line names a " + keyed.pszObject + ", so the values of " +
-                             QOR_UPL_held_column_names(std::move(viDependants)) +
-                             " are never taken";
-    QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode, sWhy.c_str());
+      if (piColumn != nullptr) viDependants.push_back(*piColumn);
+    QOR_UPL_stop_at_first_of_columns(std::move(viDependants), pszMode,
+                                     std::string("the header has no ") + keyed.pszKey +
+                                         " column: no line names a " + keyed.pszObject);
   }
 }
 
@@ -85,13 +81,8 @@ void QOR_UPL_ITEMS_stop_at_item_columns_of_no_item(const char *pszMode,
                                                    const char *pszNoItem) {
   std::vector<int> viIgnored = QOR_UPL_ITEMS_values_without_item(true);
   for (int iPosition : QOR_UPL_ITEMS_item_step_columns(true)) viIgnored.push_back(iPosition);
-  for (int iPosition : viAlso)
-    if (iPosition > 0) viIgnored.push_back(iPosition);
-  if (viIgnored.empty()) return;
-  const int iFirst = *std::min_element(viIgnored.begin(), viIgnored.end());
-  const std::string sWhy = std::string(pszNoItem) + ", so the values of " +
-                           QOR_UPL_held_column_names(std::move(viIgnored)) + " are never taken";
-  QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode, sWhy.c_str());
+  viIgnored.insert(viIgnored.end(), viAlso.begin(), viAlso.end());
+  QOR_UPL_stop_at_first_of_columns(std::move(viIgnored), pszMode, pszNoItem);
 }
 
 /* Whether the line gives a cell in the column at the position. */

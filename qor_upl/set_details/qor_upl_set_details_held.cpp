@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_header.h"
+#include "qor_upl_logout.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_status_functions.h"
@@ -326,4 +330,16 @@ std::string QOR_UPL_held_column_names(std::vector<int> viPositions) {
   for (int iPosition : viPositions)
     sColumns += (sColumns.empty() ? "" : ", ") + std::string(gaszFieldNames[iPosition]);
   return sColumns;
+}
+
+void QOR_UPL_stop_at_first_of_columns(std::vector<int> viPositions, const char *pszMode,
+                                      const std::string &sReason) {
+  viPositions.erase(std::remove_if(viPositions.begin(), viPositions.end(),
+                                   [](int iPosition) { return iPosition <= 0; }),
+                    viPositions.end());
+  if (viPositions.empty()) return;
+  const int iFirst = *std::min_element(viPositions.begin(), viPositions.end());
+  const std::string sWhy = sReason + ", so the values of " +
+                           QOR_UPL_held_column_names(std::move(viPositions)) + " are never taken";
+  QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, pszMode, sWhy.c_str());
 }
