@@ -291,27 +291,50 @@ static void take_parent_kind(const char *pszMode) {
                                   "its revisions");
 }
 
-/* Without a .CLASS column and without a parent search a line has one
-** object: the one of the main class, which takes the colon columns whose
-** code is that class, by name exactly (its key search reads only those
-** keys). A colon column of any other code (another class, a class above
-** it, a class in brackets) would be ignored on every line, with no nested
-** object, no parent item and no relation to take it: the header stops the
-** run at the first, naming them all. */
+/* Whether the relation a line's object is pasted under its parent by may
+** take the colon column: one of its own code (its type, its class, in
+** brackets a class above it), never a key, since the relation is made
+** first and then given its values. Without a RelationName column the
+** relation is always of RELATION NAME's type; with one, of any type a cell
+** names. */
+static bool pasted_relation_may_take(const QOR_UPL_colon_field_t &field) {
+  const QOR_UPL_field_props_t *pfp = gapfpFieldProps[field.pos];
+  if (pfp != nullptr && pfp->iKeyField != 0) return false;
+  if (rel_pos.RelationName != 0)
+    return QOR_UPL_code_may_name_class(field.obj_type_code, "ZanoRelation");
+  return gpszRelName == nullptr || QOR_UPL_code_names_type(field.obj_type_code, gpszRelName);
+}
+
+/* Without a .CLASS column a line's objects are the one of the main class,
+** which takes the colon columns whose code is that class, by name exactly
+** (its key search reads only those keys), and, under a parent searched by
+** its type and name, the parents (updated by the main class's columns
+** alone) and the relation the object is pasted under each by. A colon
+** column of any other code (another class, a class above it, a class in
+** brackets, a key of another class) that this relation cannot take would
+** be ignored on every line: the header stops the run at the first, naming
+** them all. The parent of a line's item id is left to the line: the item's
+** search and creation read columns of their own. */
 static void stop_at_colon_columns_of_no_object(const char *pszMode) {
   const char *pszPrimary = primary_class_of_header();
-  if (pszPrimary == nullptr || header_nests_objects() || item_pos.ID != 0 ||
-      rel_pos.ParentType != 0 || rel_pos.ParentName != 0)
-    return;
+  if (pszPrimary == nullptr || header_nests_objects() || item_pos.ID != 0) return;
+  const bool bParents = rel_pos.ParentType != 0 || rel_pos.ParentName != 0;
   const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
   std::vector<int> viIgnored;
   for (int i = 0; i < gplColonFieldsList.count; i++)
-    if (std::strcmp(pacfFields[i].obj_type_code, pszPrimary) != 0)
+    if (std::strcmp(pacfFields[i].obj_type_code, pszPrimary) != 0 &&
+        !(bParents && pasted_relation_may_take(pacfFields[i])))
       viIgnored.push_back(pacfFields[i].pos);
-  QOR_UPL_stop_at_first_of_columns(std::move(viIgnored), pszMode,
-                                   std::string("the line's one object is of the class ") +
-                                       pszPrimary +
-                                       ": no .CLASS column nests another and no parent is searched");
+  std::string sObjects = std::string("the line's one object is of the class ") + pszPrimary +
+                         ": no .CLASS column nests another and no parent is searched";
+  if (bParents)
+    sObjects = std::string("the line's objects are its parents, one of the class ") + pszPrimary +
+               " under each and the relation it is pasted by (" +
+               (rel_pos.RelationName != 0 ? "of the type its RelationName cell names, else "
+                                          : "of the type ") +
+               (gpszRelName != nullptr ? gpszRelName : "") +
+               ", which takes no key): no .CLASS column nests another";
+  QOR_UPL_stop_at_first_of_columns(std::move(viIgnored), pszMode, sObjects);
 }
 
 /* A colon column whose code names no class (nor type, nor known class in

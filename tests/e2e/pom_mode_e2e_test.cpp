@@ -1416,9 +1416,12 @@ TEST_F(PomUpload, AnObjectGivenNothingToSetIsNotTakenBackWithItsLine) {
 ** a line none of whose objects is a workspace object. The line is refused
 ** naming the columns, noted in its row and repeated, and what it made or
 ** updated goes back with it. Where the header shows that a line has no
-** object but the main class's (no .CLASS column, no parent search), such a
-** column is never taken: the run stops at the header, naming it, the mode
-** and why, and nothing is made or changed. A nested object of the class
+** object but the main class's (no .CLASS column, no parent search), or
+** besides it only the parents searched by type and name and the relation
+** it is pasted by (of RELATION NAME's type, or any a RelationName cell
+** names, which takes no key), such a column is never taken: the run stops
+** at the header, naming it, the mode and why, and nothing is made or
+** changed. A relation of the column's class takes it. A nested object of the class
 ** takes its columns, a workspace object the plain system columns; an
 ** empty cell asks for nothing. */
 TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
@@ -1427,12 +1430,16 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
         "attr PomApproval approver string max=32\n"
         "object BusinessType | name=PomApproval | kind=relation | storage_class=PomApproval\n");
   load_schema(dir.file("approval.txt"));
-  write("holder.txt", "!~ItemID~RevID~Name\nH-1~A~Holder\n");
+  write("holder.txt", "!~ItemID~RevID~Name\nH-1~A~Holder\nH-2~A~Keeper\n");
   ASSERT_EQ(run("-i=holder.txt"), 0) << out;
   const std::string part = "CREATE POM OBJECTS = PomPart,PomGrade\nUPDATE POM OBJECTS = PomPart\n";
   const std::string doc = "CREATE POM OBJECTS = PomDoc\n";
   const std::string binder = "CREATE POM OBJECTS = PomBinder,PomDoc\n";
   const std::string approval = doc + "RELATION NAME = PomApproval\n";
+  const char kUnderParent[] =
+      "the line's objects are its parents, one of the class PomDoc under each and the relation it "
+      "is pasted by (of the type ZANO_specification, which takes no key): no .CLASS column nests "
+      "another";
   const struct {
     std::string options, header, seed, line;
     const char *ignored; /* null: the line is loaded */
@@ -1445,6 +1452,7 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
     const char *approver = nullptr;   /* the approval relation of Holder made, with it */
     bool stops = false; /* the header shows no line takes the ignored columns */
     const char *primary = nullptr; /* the main class, when not the first column's */
+    const char *objects = nullptr; /* the line's objects the stop names, when searched parents */
   } cases[] = {
       {part, "!~PomPart:part_code.KEY~PomPart:part_label~WorkspaceObject:object_desc\n", "",
        "C-1~one~d", "WorkspaceObject:object_desc", "CREATED",
@@ -1479,10 +1487,43 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
        false,
        nullptr,
        true},
+      /* under a parent searched by type and name: the relation the object
+      ** is pasted by takes only columns of its own code, none of its keys */
       {doc, "!~ParentType~ParentName~PomDoc:doc_code.KEY~WorkspaceObject:object_desc\n", "",
        "Item~Holder~C-6~d", "WorkspaceObject:object_desc", "CREATED",
-       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
-       {{"PomDoc", "doc_code", "C-6", 0}}},
+       "",
+       {{"PomDoc", "doc_code", "C-6", 0}},
+       false,
+       nullptr,
+       true,
+       nullptr,
+       kUnderParent},
+      {doc, "!~ParentType~ParentName~PomDoc:doc_code.KEY~PomApproval:approver\n", "",
+       "Item~Holder~C-20~d", "PomApproval:approver", "CREATED",
+       "",
+       {{"PomDoc", "doc_code", "C-20", 0}},
+       false,
+       nullptr,
+       true,
+       nullptr,
+       kUnderParent},
+      {doc,
+       "!~ParentType~ParentName~RelationName~PomDoc:doc_code.KEY~PomApproval:approver~"
+       "(WorkspaceObject):object_desc\n",
+       "", "Item~Holder~PomApproval~C-21~erin~d", "(WorkspaceObject):object_desc", "CREATED",
+       "",
+       {{"PomDoc", "doc_code", "C-21", 0}},
+       false,
+       nullptr,
+       true,
+       nullptr,
+       "the line's objects are its parents, one of the class PomDoc under each and the relation "
+       "it is pasted by (of the type its RelationName cell names, else ZANO_specification, which "
+       "takes no key): no .CLASS column nests another"},
+      {doc, "!~ParentType~ParentName~RelationName~PomDoc:doc_code.KEY~PomApproval:approver\n", "",
+       "Item~Keeper~PomApproval~C-22~fay", nullptr, "CREATED",
+       "PomObjs CREATED - Successfully: [1], Failed: [0], Errors: [0]",
+       {{"PomDoc", "doc_code", "C-22", 1}}},
       {part,
        "!~PomPart:part_code.KEY~PomPart:grade.CLASS~PomGrade:grade_code.KEY~PomGrade:grade_note\n",
        "", "C-7~PomGrade~G-7~n7", nullptr, "CREATED",
@@ -1555,8 +1596,15 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
       ** given its values, and a key goes only into what is being made */
       {approval, "!~ParentType~ParentName~PomDoc:doc_code.KEY~PomApproval:approver.KEY\n", "",
        "Item~Holder~C-17~dave", "PomApproval:approver.KEY", "CREATED",
-       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
-       {{"PomDoc", "doc_code", "C-17", 0}}},
+       "",
+       {{"PomDoc", "doc_code", "C-17", 0}},
+       false,
+       nullptr,
+       true,
+       nullptr,
+       "the line's objects are its parents, one of the class PomDoc under each and the relation "
+       "it is pasted by (of the type PomApproval, which takes no key): no .CLASS column nests "
+       "another"},
       {approval, "!~ParentType~ParentName~PomDoc:doc_code.KEY~PomApproval:approver\n", "",
        "Item~Holder~C-18~erin", nullptr, "CREATED",
        "PomObjs CREATED - Successfully: [1], Failed: [0], Errors: [0]",
@@ -1576,16 +1624,18 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
       const std::string column = std::string(c.ignored).substr(0, std::string(c.ignored).find(','));
       const size_t position = std::count(c.header.begin(), c.header.begin() + c.header.find(column),
                                          '~');
+      const std::string objects =
+          c.objects != nullptr ? std::string(c.objects)
+                               : "the line's one object is of the class " +
+                                     (c.primary != nullptr
+                                          ? std::string(c.primary)
+                                          : c.header.substr(2, c.header.find(':') - 2)) +
+                                     ": no .CLASS column nests another and no parent is searched";
       EXPECT_TRUE(contains(out, "The column '" + column + "' at position " +
                                     std::to_string(position) +
-                                    " is not used in the POM mode: its values would be ignored "
-                                    "(the line's one object is of the class " +
-                                    (c.primary != nullptr
-                                         ? std::string(c.primary)
-                                         : c.header.substr(2, c.header.find(':') - 2)) +
-                                    ": no .CLASS column nests another and no parent is searched, "
-                                    "so the values of " +
-                                    c.ignored + " are never taken)"))
+                                    " is not used in the POM mode: its values would be ignored (" +
+                                    objects + ", so the values of " + c.ignored +
+                                    " are never taken)"))
           << out;
       EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
     } else if (c.ignored != nullptr && c.no_workspace_object) {
