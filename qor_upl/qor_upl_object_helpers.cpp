@@ -279,8 +279,13 @@ static size_t refused_before(int iMark) {
 static void note_refused_removal(tag_t tObject, bool bOwnRow = false) {
   /* only a roll back to a line mark can take the object away after all */
   if (svOpenLineMarks.empty()) return;
-  for (const refused_removal_t &noted : svRefusedRemovals)
-    if (noted.tObject == tObject) return; /* a second try of the same delete */
+  /* a second try of the same delete: a remover that writes the row of its
+  ** own takes it over from the plain row */
+  for (refused_removal_t &noted : svRefusedRemovals)
+    if (noted.tObject == tObject) {
+      noted.bOwnRow = noted.bOwnRow || bOwnRow;
+      return;
+    }
   refused_removal_t refused;
   refused.tObject = refused.odObject.tObject = tObject;
   refused.bOwnRow = bOwnRow;
@@ -705,6 +710,22 @@ int QOR_UPL_try_remove_new_objects(int iCount, const tag_t *ptObjects,
 int QOR_UPL_remove_new_item(tag_t tItemOrRev, const char *pszFailText,
                             const QOR_UPL_made_counts_t *pCounts, int iErrors) {
   return QOR_UPL_remove_new_objects(1, &tItemOrRev, pszFailText, pCounts, iErrors);
+}
+
+/* Only tried under an open mark of the line: the mark takes a refused
+** one back with the failed line, and its row follows then. */
+int QOR_UPL_remove_new_item_or_leave(tag_t tItemOrRev, const char *pszFailText,
+                                     const QOR_UPL_made_counts_t *pCounts, int iErrors,
+                                     bool *pbLeft) {
+  if (pbLeft != nullptr) *pbLeft = false;
+  if (!QOR_UPL_line_mark_open())
+    return QOR_UPL_remove_new_item(tItemOrRev, pszFailText, pCounts, iErrors);
+  int iStatus = QOR_UPL_try_remove_new_objects(1, &tItemOrRev, pCounts, iErrors);
+  if (iStatus != 0) {
+    note_refused_removal(tItemOrRev);
+    if (pbLeft != nullptr) *pbLeft = true;
+  }
+  return iStatus;
 }
 
 void QOR_UPL_unload_objects(int iCount, const tag_t *ptObjects) {

@@ -168,6 +168,16 @@ int QOR_UPL_write_rows_of_removals_undone(void);
 ** (QOR_UPL_note_counted_link) move from done to failed as well. */
 int QOR_UPL_remove_new_item(tag_t tItemOrRev, const char *pszFailText,
                             const QOR_UPL_made_counts_t *pCounts, int iErrors);
+/* QOR_UPL_remove_new_item for the current line; while a mark of its work
+** is open the delete is only tried: a refusal is no error and no word, the
+** object is left to the mark (*pbLeft, unless null), which goes back with the failed
+** line and takes it; its row "OBJECT REMOVED" follows once the mark ended
+** (QOR_UPL_write_rows_of_removals_undone), unless a remover of its own
+** leaves it to the mark again and writes its row itself. 0 when gone (the
+** counts as there), else the delete's status. */
+int QOR_UPL_remove_new_item_or_leave(tag_t tItemOrRev, const char *pszFailText,
+                                     const QOR_UPL_made_counts_t *pCounts, int iErrors,
+                                     bool *pbLeft);
 /* The same for objects the line made together (an alternate identifier and
 ** its supplemental one): deleted in one delete, counted as one object. */
 int QOR_UPL_remove_new_objects(int iCount, const tag_t *ptObjects, const char *pszFailText,

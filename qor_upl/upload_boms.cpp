@@ -1970,14 +1970,8 @@ static struct { bool bChild, bParent; } sMadeLeft;
 ** 0 when it is gone or left, else the failed delete's status. */
 static int take_back_or_leave(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade,
                               bool *pbLeft) {
-  const tag_t tMade = pMade->tItem != NULLTAG ? pMade->tItem : pMade->tRev;
-  if (sMakingMark.iMark == 0 || tMade == NULLTAG || pMade->iCopyMode != 0 ||
-      QOR_UPL_ITEMS_write_made_gone(pidItem, pMade) == 1)
-    return QOR_UPL_ITEMS_take_back_made(pidItem, pMade);
-  if (QOR_UPL_ITEMS_try_remove_made(pidItem, pMade) == 0) return 0;
-  QOR_UPL_leave_removal_to_line_mark(tMade);
-  *pbLeft = true;
-  return 0;
+  if (sMakingMark.iMark == 0) return QOR_UPL_ITEMS_take_back_made(pidItem, pMade);
+  return QOR_UPL_ITEMS_take_back_or_leave(pidItem, pMade, pbLeft);
 }
 
 /* Once the mark of place_making_mark ended: the child and the parent left

@@ -213,6 +213,24 @@ static void project_team_step(QOR_UPL_project_data_t *ppdProject, int iProjCreat
   }
 }
 
+/* The work of a projects line, between a mark point of the store and the
+** line's end: a line that fails keeps none of it, so that the line fed
+** back does it once: a found project's name, description, properties and
+** team it changed go back as they were, in a row of its own "UPDATE
+** UNDONE", and its counts move to failed. What the line made it takes
+** away itself, in rows of their own, before. */
+typedef struct project_line_work_s {
+  QOR_UPL_line_mark_t mark;
+  int iChangedBefore; /* projects updated and teams set */
+  int iProjCreated;   /* 1 when the line made its project */
+  int iTeamsBefore;   /* teams set before the line's project step */
+  /* the item or revision the failed line made whose delete the store
+  ** refused while the mark was open, left to it: its row follows the mark */
+  bool bItemLeft;
+  QOR_UPL_item_data_t idItemLeft;
+  QOR_UPL_items_made_t madeLeft;
+} project_line_work_t;
+
 /* Finds or creates the line's item and revision (their row indented under
 ** the project's) and assigns the one PROJECT ASSIGN TO TYPE names. Every
 ** line looks its item up as if it ran alone: its row shows no repeat of
@@ -222,8 +240,10 @@ static void project_team_step(QOR_UPL_project_data_t *ppdProject, int iProjCreat
 ** workflow process it names) does the step and the assignment after a
 ** mark of its own: a failed line goes back to it first (a process the
 ** line made holds the item it made, and goes with it in a row of its
-** own), and only then is what the store kept of the item taken away. */
-static void project_item_step(QOR_UPL_project_data_t *ppdProject) {
+** own), and only then is what the store kept of the item taken away.
+** One whose delete the store refuses while the line's own mark is open is
+** left to that mark (pWork), its row written once the mark ended. */
+static void project_item_step(QOR_UPL_project_data_t *ppdProject, project_line_work_t *pWork) {
   if (item_pos.ID == 0 || gaszFields[item_pos.ID][0] == '\0') {
     /* no item to assign: the item values it gives, and the folder cells
     ** that only a new item takes, are its error, in a row under the
@@ -262,7 +282,13 @@ static void project_item_step(QOR_UPL_project_data_t *ppdProject) {
   QOR_UPL_write_line();
   if (bFoundWork) QOR_UPL_ITEMS_end_found_work(giLineRepeated);
   /* an item or revision made for a line that failed goes again */
-  if (giLineRepeated) QOR_UPL_ITEMS_take_back_made(&idItem, &made);
+  if (!giLineRepeated) return;
+  /* one whose delete the store refuses goes with the line's mark */
+  QOR_UPL_ITEMS_take_back_or_leave(&idItem, &made, &pWork->bItemLeft);
+  if (pWork->bItemLeft) {
+    pWork->idItemLeft = idItem;
+    pWork->madeLeft = made;
+  }
 }
 
 /* A line whose project is not usable did none of its work: an error of the
@@ -361,25 +387,13 @@ static void remove_project_of_failed_line(QOR_UPL_project_data_t *ppdProject, in
   QOR_UPL_write_line();
 }
 
-/* The work of a projects line, between a mark point of the store and the
-** line's end: a line that fails keeps none of it, so that the line fed
-** back does it once: a found project's name, description, properties and
-** team it changed go back as they were, in a row of its own "UPDATE
-** UNDONE", and its counts move to failed. What the line made it takes
-** away itself, in rows of their own, before. */
-typedef struct project_line_work_s {
-  QOR_UPL_line_mark_t mark;
-  int iChangedBefore; /* projects updated and teams set */
-  int iProjCreated;   /* 1 when the line made its project */
-  int iTeamsBefore;   /* teams set before the line's project step */
-} project_line_work_t;
-
 static int changed_count(void) { return giProjectsUpdated + giProjectsTeamAssigned; }
 
 static int begin_project_line_work(project_line_work_t *pWork) {
   pWork->iChangedBefore = changed_count();
   pWork->iProjCreated = 0;
   pWork->iTeamsBefore = giProjectsTeamAssigned;
+  pWork->bItemLeft = false;
   return QOR_UPL_mark_line_work(&pWork->mark);
 }
 
@@ -393,6 +407,7 @@ static void end_project_line_work(project_line_work_t *pWork,
   bool bChanged = !pWork->iProjCreated &&
                   (changed_count() > pWork->iChangedBefore || QOR_UPL_project_found_written());
   const bool bWentBack = QOR_UPL_end_line_work(&pWork->mark, giLineRepeated) != 0;
+  if (pWork->bItemLeft) QOR_UPL_ITEMS_take_back_made(&pWork->idItemLeft, &pWork->madeLeft);
   remove_project_of_failed_line(ppdProject, pWork->iProjCreated, pWork->iTeamsBefore);
   if (!bWentBack) return;
   /* a project the line made went with it: the next line of its ID looks
@@ -499,5 +514,5 @@ static void project_line(QOR_UPL_project_data_t *ppdProject, int iCreatedBefore,
   }
   project_team_step(&pdProject, iProjCreated);
   QOR_UPL_write_line();
-  project_item_step(&pdProject);
+  project_item_step(&pdProject, pWork);
 }

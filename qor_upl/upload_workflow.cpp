@@ -655,8 +655,14 @@ static bool remove_made_of_failed_line(wf_driver_t *pDriver, bool bHeld, bool bO
     else QOR_UPL_write_line();
   }
   if (pMade->tItem == NULLTAG && pMade->tRev == NULLTAG) return bLeft;
-  if (bOnlyTry && !QOR_UPL_object_gone(pMade->tItem != NULLTAG ? pMade->tItem : pMade->tRev)) {
-    if (QOR_UPL_ITEMS_try_remove_made(&pDriver->idLineItem, pMade) != 0) return true;
+  const tag_t tMade = pMade->tItem != NULLTAG ? pMade->tItem : pMade->tRev;
+  if (bOnlyTry && !QOR_UPL_object_gone(tMade)) {
+    if (QOR_UPL_ITEMS_try_remove_made(&pDriver->idLineItem, pMade) != 0) {
+      /* its row is this removal's, once the mark took it (also when the
+      ** item step left it to the mark before) */
+      QOR_UPL_leave_removal_to_line_mark(tMade);
+      return true;
+    }
   } else {
     /* one that went with the line's mark has its row only */
     QOR_UPL_ITEMS_take_back_made(&pDriver->idLineItem, pMade);

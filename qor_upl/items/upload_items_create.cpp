@@ -178,15 +178,18 @@ static int report_identifier_clash(QOR_UPL_item_data_t *pidItem) {
 ** master forms, so that the line fed back from the repeat file makes it
 ** whole instead of finding it without them. The
 ** caller counts the failed creation; an item that cannot be removed stays
-** without the line's properties, which the notes column says. */
+** without the line's properties, which the notes column says, unless it
+** is left to an open mark of the line's work, which takes it back. */
 static void remove_unfinished_item(QOR_UPL_item_data_t *pidItem) {
   /* the unsaved property values are dropped, so no later save stores half of them */
   QOR_CALL(AOM_refresh(pidItem->ItemTag, FALSE));
   if (pidItem->RevTag != NULLTAG) QOR_CALL(AOM_refresh(pidItem->RevTag, FALSE));
   int iMade = 1, iNotKept = 0;
   const QOR_UPL_made_counts_t mcOwn = {&iMade, &iNotKept, nullptr};
-  if (QOR_UPL_remove_new_item(pidItem->ItemTag, "The new item could not be removed again!", &mcOwn,
-                              0) != 0) {
+  bool bLeft = false;
+  if (QOR_UPL_remove_new_item_or_leave(pidItem->ItemTag, "The new item could not be removed again!",
+                                       &mcOwn, 0, &bLeft) != 0) {
+    if (bLeft) return;
     std::snprintf(gszMsg, sizeof gszMsg, "ITEM '%s' EXISTS WITHOUT THE LINE'S PROPERTIES",
                   pidItem->ItemID);
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);

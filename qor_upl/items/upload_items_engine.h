@@ -403,6 +403,15 @@ int QOR_UPL_ITEMS_take_back_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_mad
 ** object, the record and pMade as they were (a copy goes by
 ** QOR_UPL_ITEMS_remove_made). */
 int QOR_UPL_ITEMS_try_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade);
+/* QOR_UPL_ITEMS_take_back_made while a mark of the line's work is open
+** that goes back with the failed line: the delete is only tried, and one
+** the store refuses is left to that mark (*pbLeft), with no error and no
+** row: once the mark ended, QOR_UPL_ITEMS_take_back_made writes its row
+** (or removes what the mark kept). Without an open mark, for a copy or
+** what is gone already, QOR_UPL_ITEMS_take_back_made. 0 when it is gone
+** or left, else the failed delete's status. */
+int QOR_UPL_ITEMS_take_back_or_leave(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade,
+                                     bool *pbLeft);
 /* The same for what an earlier line made (the record as that line left
 ** it), found failed only now, on the current line or at the end of the run:
 ** no row of its own, but its word in the status column of the row the

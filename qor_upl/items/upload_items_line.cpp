@@ -342,7 +342,9 @@ static void update_rev(item_line_t *pil, int *piIdChanged) {
 ** finding it without them (an update mode would then write the details,
 ** the items mode would not). Its counts move from made to failed, and the
 ** line's memory forgets it: a later line of it is a line of a bad object.
-** 1 when it was removed. */
+** One whose delete the store refuses while a mark of the line's work is
+** open is left to that mark (QOR_UPL_remove_new_item_or_leave): the line
+** goes on with it as with one kept. 1 when it was removed. */
 static int remove_failed_new_object(item_line_t *pil) {
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
   bool bItem = giNewItem && (pil->iNewItemErrors > 0 || pil->iNewRevErrors > 0);
@@ -353,8 +355,9 @@ static int remove_failed_new_object(item_line_t *pil) {
     ** revision is no revision made of its own */
     giRevsCreatedErrors -= pil->iNewRevErrors;
     sItemLogic.tRemovalTried = pidItem->ItemTag;
-    if (QOR_UPL_remove_new_item(pidItem->ItemTag, "The new item could not be removed again!",
-                                &gmcItemsMade, pil->iNewItemErrors) != 0) {
+    if (QOR_UPL_remove_new_item_or_leave(pidItem->ItemTag,
+                                         "The new item could not be removed again!",
+                                         &gmcItemsMade, pil->iNewItemErrors, nullptr) != 0) {
       giRevsCreatedErrors += pil->iNewRevErrors;
       return 0;
     }
@@ -363,8 +366,9 @@ static int remove_failed_new_object(item_line_t *pil) {
     sItemLogic.tLastItem = NULLTAG;
   } else {
     sItemLogic.tRemovalTried = pidItem->RevTag;
-    if (QOR_UPL_remove_new_item(pidItem->RevTag, "The new revision could not be removed again!",
-                                &gmcRevsMade, pil->iNewRevErrors) != 0)
+    if (QOR_UPL_remove_new_item_or_leave(pidItem->RevTag,
+                                         "The new revision could not be removed again!",
+                                         &gmcRevsMade, pil->iNewRevErrors, nullptr) != 0)
       return 0;
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REV REMOVED", QOR_UPL_STORE_LIST);
   }
@@ -1542,6 +1546,19 @@ int QOR_UPL_ITEMS_try_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_ma
   if (iStatus != 0) return iStatus;
   /* gone: the row and the record's memory as after going back */
   QOR_UPL_ITEMS_write_made_gone(pidItem, pMade);
+  return 0;
+}
+
+int QOR_UPL_ITEMS_take_back_or_leave(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade,
+                                     bool *pbLeft) {
+  const tag_t tMade = pMade->tItem != NULLTAG ? pMade->tItem : pMade->tRev;
+  if (!QOR_UPL_line_mark_open() || tMade == NULLTAG || pMade->iCopyMode != 0 ||
+      QOR_UPL_ITEMS_write_made_gone(pidItem, pMade) == 1)
+    return QOR_UPL_ITEMS_take_back_made(pidItem, pMade);
+  if (QOR_UPL_ITEMS_try_remove_made(pidItem, pMade) == 0) return 0;
+  /* its row is the caller's, also when the item step left it before */
+  QOR_UPL_leave_removal_to_line_mark(tMade);
+  *pbLeft = true;
   return 0;
 }
 

@@ -273,12 +273,15 @@ int qor_upl_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pco
 /* A new revision whose properties could not all be set or saved is
 ** removed again with its master form, so that the line fed back makes it
 ** whole instead of finding it without them. The caller counts the failed
-** creation. */
+** creation. One whose delete the store refuses is left to an open mark
+** of the line's work, which takes it back. */
 static void remove_unfinished_rev(QOR_UPL_item_data_t *pidItem) {
   int iMade = 1, iNotKept = 0;
   const QOR_UPL_made_counts_t mcOwn = {&iMade, &iNotKept, nullptr};
-  if (QOR_UPL_remove_new_item(pidItem->RevTag, "The new revision could not be removed again!",
-                              &mcOwn, 0) != 0)
+  bool bLeft = false;
+  if (QOR_UPL_remove_new_item_or_leave(pidItem->RevTag,
+                                       "The new revision could not be removed again!", &mcOwn, 0,
+                                       &bLeft) != 0)
     return;
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, "REV REMOVED", QOR_UPL_STORE_LIST);
   pidItem->RevTag = NULLTAG;
