@@ -331,6 +331,14 @@ static int *const sapiDatasetValues[] = {
     &file_pos.DsetModBy,   &file_pos.Volume,
 };
 
+/* Appends the dataset's value columns the line gives, with the item's
+** description, which its details take in place of a DsetDesc column the
+** header lacks. */
+static void add_given_dataset_values(char *pszIgnored, size_t iSize) {
+  add_given_columns(sapiDatasetValues, COUNT_OF(sapiDatasetValues), pszIgnored, iSize);
+  if (file_pos.DsetDesc == 0) QOR_UPL_mfg_add_given_column(pszIgnored, iSize, item_pos.Desc);
+}
+
 /* Appends the given colon columns of the activity's dataset: those of
 ** the code DSET, and those named after the dataset's type (the DsetType
 ** cell, else ME ACTIVITY DATASET TYPE), which its property step takes. */
@@ -372,7 +380,7 @@ static void refuse_contents_without_activity(void) {
     add_given_form_values(szIgnored, sizeof szIgnored);
   }
   QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, file_pos.DsetName);
-  add_given_columns(sapiDatasetValues, COUNT_OF(sapiDatasetValues), szIgnored, sizeof szIgnored);
+  add_given_dataset_values(szIgnored, sizeof szIgnored);
   add_given_dataset_props(szIgnored, sizeof szIgnored);
   if (szIgnored[0] == '\0') return;
   std::snprintf(gszErrorText, sizeof gszErrorText, "No %s given: the values of %.900s are ignored!",
@@ -387,7 +395,7 @@ static void refuse_dataset_values_without_name(void) {
       QOR_UPL_mfg_is_given(file_pos.DsetName))
     return;
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
-  add_given_columns(sapiDatasetValues, COUNT_OF(sapiDatasetValues), szIgnored, sizeof szIgnored);
+  add_given_dataset_values(szIgnored, sizeof szIgnored);
   add_given_dataset_props(szIgnored, sizeof szIgnored);
   if (szIgnored[0] == '\0') return;
   std::snprintf(gszErrorText, sizeof gszErrorText,
@@ -1371,8 +1379,6 @@ void process_fld_mfg(const char *pszFieldName, int iPosition, int *piClaimed) {
   QOR_TRACE_LEAVE();
 }
 
-/* Every MFG run loads with bypass. The header parser takes TargetChildID
-** for the BOM columns; the consumption step reads it from here. */
 /* The classes of a work area and of its revision: their details are the
 ** name, description and owner alone, no property column. */
 static const char *const sapszWorkAreaClasses[] = {"MEWorkarea", "MEWorkareaRevision"};
@@ -1408,6 +1414,92 @@ static void stop_at_folder_columns_of_no_process_or_context(void) {
                                   "folder, and the header has no ProcID or CCName column");
 }
 
+/* Whether a line of the run may have an activity dataset, whose details
+** take the item's description column in place of a DsetDesc column the
+** header lacks: the header names an operation, its activity and the
+** dataset. */
+static bool item_desc_taken_by_dataset(void) {
+  return mfg_pos.OpID != 0 && mfg_pos.ActName != 0 && file_pos.DsetName != 0 &&
+         file_pos.DsetDesc == 0;
+}
+
+/* The revision's description column is the item's when the header's Desc
+** column sets both: then the item's row decides. */
+static bool rev_desc_is_item_desc(void) {
+  return rev_pos.Desc == item_pos.Desc && item_desc_taken_by_dataset();
+}
+
+/* A column of the header parser that no step of this mode takes, or only
+** where the header lets it be taken (pfnTaken; null: never), and why. */
+typedef struct mfg_unread_column_s {
+  int *piPosition;
+  bool (*pfnTaken)(void);
+  const char *pszWhy;
+} mfg_unread_column_t;
+
+static const char kNoItemOfLine[] =
+    "no step of the mode makes, updates or revises the item of a line: each process, operation "
+    "and work area takes its own columns";
+static const char kDescOnlyOfDataset[] =
+    "only an activity's dataset takes it, in place of a DsetDesc column, and the header has a "
+    "DsetDesc column or lacks one of the OpID, ActName and DsetName columns";
+static const char kChildIsOperation[] =
+    "the process structure's child is the operation its OpID column names";
+static const char kNoVariantOfOperation[] =
+    "the process structure's line always has a child, the operation, and a line with a child "
+    "makes no variant option or rule";
+
+static const mfg_unread_column_t saMfgUnreadColumns[] = {
+    {&item_pos.Type, nullptr, kNoItemOfLine},
+    {&item_pos.Name, nullptr, kNoItemOfLine},
+    {&item_pos.Desc, item_desc_taken_by_dataset, kDescOnlyOfDataset},
+    {&item_pos.NewID, nullptr, kNoItemOfLine},
+    {&item_pos.OldID, nullptr, kNoItemOfLine},
+    {&item_pos.Uom, nullptr, kNoItemOfLine},
+    {&item_pos.Site, nullptr, kNoItemOfLine},
+    {&rev_pos.Name, nullptr, kNoItemOfLine},
+    {&rev_pos.Desc, rev_desc_is_item_desc, kNoItemOfLine},
+    {&rev_pos.NewID, nullptr, kNoItemOfLine},
+    {&fld_pos.ChildID, nullptr, kChildIsOperation},
+    {&fld_pos.LVarOptName, nullptr, kNoVariantOfOperation},
+    {&fld_pos.LVarOptDesc, nullptr, kNoVariantOfOperation},
+    {&fld_pos.LVarOptVal, nullptr, kNoVariantOfOperation},
+    {&fld_pos.LVarOptDefVal, nullptr, kNoVariantOfOperation},
+    {&fld_pos.LVarOptSetIfVal, nullptr, kNoVariantOfOperation},
+    {&fld_pos.LVarOptSetIfCond, nullptr, kNoVariantOfOperation},
+    {&fld_pos.LVarOptErrorIfMsg, nullptr, kNoVariantOfOperation},
+    {&fld_pos.LVarOptErrorIfCond, nullptr, kNoVariantOfOperation},
+    {&fld_pos.LVarOptAction, nullptr, kNoVariantOfOperation},
+    {&fld_pos.LVarOptValAction, nullptr, kNoVariantOfOperation},
+    {&fld_pos.LVarRuleName, nullptr, kNoVariantOfOperation},
+    {&fld_pos.LVarRuleDesc, nullptr, kNoVariantOfOperation},
+    {&fld_pos.LVarRuleOptSet, nullptr, kNoVariantOfOperation},
+    {&fld_pos.MVarOptName, nullptr, kNoVariantOfOperation},
+    {&fld_pos.MVarOptDesc, nullptr, kNoVariantOfOperation},
+    {&fld_pos.MVarOptVis, nullptr, kNoVariantOfOperation},
+    {&fld_pos.MVarOptValType, nullptr, kNoVariantOfOperation},
+    {&fld_pos.MVarOptVal, nullptr, kNoVariantOfOperation},
+    {&fld_pos.MVarOptDefVal, nullptr, kNoVariantOfOperation},
+    {&fld_pos.MVarOptAction, nullptr, kNoVariantOfOperation},
+};
+
+/* A column that no line of the run can take would have its values ignored
+** on every line: the header stops the run at the first such column in the
+** header's order, naming it, the mode and why. */
+static void stop_at_columns_not_taken(void) {
+  const mfg_unread_column_t *pFirst = nullptr;
+  for (const mfg_unread_column_t &column : saMfgUnreadColumns) {
+    if (*column.piPosition <= 0 || (column.pfnTaken != nullptr && column.pfnTaken())) continue;
+    if (pFirst == nullptr || *column.piPosition < *pFirst->piPosition) pFirst = &column;
+  }
+  if (pFirst == nullptr) return;
+  QOR_UPL_stop_at_unused_column(gaszFieldNames[*pFirst->piPosition], *pFirst->piPosition, "MFG",
+                                pFirst->pszWhy);
+}
+
+/* Every MFG run loads with bypass. The header parser takes TargetChildID
+** for the BOM columns; the consumption step reads it from here. Then the
+** header's stops at columns no line of the run takes. */
 int check_fields_mfg(void) {
   QOR_TRACE_ENTER("check_fields_mfg");
   QOR_TRACE("MFG Load requires bypass.\n");
@@ -1418,6 +1510,7 @@ int check_fields_mfg(void) {
   }
   stop_at_work_area_property_columns();
   stop_at_folder_columns_of_no_process_or_context();
+  stop_at_columns_not_taken();
   QOR_TRACE_LEAVE();
   return 0;
 }

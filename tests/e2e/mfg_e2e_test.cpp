@@ -2173,6 +2173,89 @@ TEST_F(MfgUpload, AnIdMappingStopsTheRunAtTheHeader) {
   }
 }
 
+/* Columns of the item and BOM modes that no step of this mode takes stop
+** the run at the header, naming the first of them in the header's order,
+** the mode and why: nothing is read or made. No step makes, updates or
+** revises a line's item (ItemType, names, new and old ids, the revision's
+** columns, Uom, OwningSite); the process structure's child is the
+** operation (ChildID) and, its line always having a child, it makes no
+** variant option or rule, also with LINK OP TO PROCESS on; the item's
+** description goes only to an activity's dataset without a DsetDesc
+** column. */
+TEST_F(MfgUpload, ColumnsNoStepTakesStopTheRunAtTheHeader) {
+  const char kNoItem[] = "no step of the mode makes, updates or revises the item of a line";
+  const char kChild[] = "the process structure's child is the operation its OpID column names";
+  const char kVariant[] = "a line with a child makes no variant option or rule";
+  const char kDataset[] = "only an activity's dataset takes it, in place of a DsetDesc column";
+  const struct {
+    const char *options, *head, *line, *column;
+    int position;
+    const char *why;
+  } cases[] = {
+      {"", "!~ProcID~ProcRevID~OpID~OpRevID~ItemType\n", "PZ-4~A~OZ-4~A~v1\n", "ItemType", 5,
+       kNoItem},
+      {"", "!~ProcID~ProcRevID~OpID~OpRevID~OwningSite~ItemName~Uom\n", "PZ-4~A~OZ-4~A~s~n~u\n",
+       "OwningSite", 5, kNoItem},
+      {"", "!~ProcID~ProcRevID~Name~NewItemID\n", "PZ-4~A~n~PZ-5\n", "Name", 3, kNoItem},
+      {"", "!~WorkID~WorkRevID~OldItemID~RevDesc~NewRevID~RevName\n", "WZ-1~A~o~d~B~r\n",
+       "OldItemID", 3, kNoItem},
+      {"LINK OP TO PROCESS = ON\n", "!~ProcID~ProcRevID~OpID~OpRevID~ChildID\n",
+       "PZ-4~A~OZ-4~A~OZ-9\n", "ChildID", 5, kChild},
+      {"LINK OP TO PROCESS = ON\n", "!~ProcID~ProcRevID~OpID~OpRevID~LVarOptName~LVarOptVal\n",
+       "PZ-4~A~OZ-4~A~colour~red\n", "LVarOptName", 5, kVariant},
+      {"", "!~ProcID~ProcRevID~OpID~OpRevID~MVarOptVal~LVarRuleName~MVarOptName\n",
+       "PZ-4~A~OZ-4~A~red~r~colour\n", "MVarOptVal", 5, kVariant},
+      {"", "!~ProcID~ProcRevID~OpID~OpRevID~ItemDesc\n", "PZ-4~A~OZ-4~A~d\n", "ItemDesc", 5,
+       kDataset},
+      {"", "!~OpID~OpRevID~ActName~DsetName~DsetType~DsetDesc~Desc\n",
+       "OZ-4~A~Cut~Sheet~TextDoc~d~e\n", "Desc", 7, kDataset},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.head);
+    fresh_store();
+    write("data.txt", std::string(c.options) + c.head + c.line);
+    EXPECT_EQ(run_mfg("data.txt"), 2) << out << err;
+    const std::string message = "** ERROR: The column '" + std::string(c.column) +
+                                "' at position " + std::to_string(c.position) +
+                                " is not used in the MFG mode: its values would be ignored (";
+    EXPECT_EQ(count_of(out, message), 1u) << out;
+    EXPECT_TRUE(contains(out, c.why)) << out;
+    EXPECT_TRUE(contains(read("data.log"), message)) << read("data.log");
+    EXPECT_EQ(result_rows(out, true), std::vector<std::string>{}) << out;
+    EXPECT_EQ(read("data.rep"), c.head) << out;
+    read_store();
+    for (const char *id : {"PZ-4", "OZ-4", "WZ-1"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
+    EXPECT_TRUE(objects_named("Cut", "").empty());
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* The item's description column of a header with an activity dataset and
+** no DsetDesc column is the dataset's description: a line that makes the
+** dataset stores it, a line without a dataset (no DsetName cell) is
+** refused for it, an error naming the column, one repeat copy, and what it
+** made goes back. */
+TEST_F(MfgUpload, TheItemDescriptionOfALineWithoutADatasetRefusesTheLine) {
+  const std::string head = "!~OpID~OpRevID~ActName~DsetName~DsetType~ItemDesc\n";
+  const std::string refused = "OZ-6~A~Drill~~~plan\n";
+  write("data.txt", head + "OZ-5~A~Cut~Sheet~TextDoc~from the line\n" + refused);
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), head + refused) << out;
+  const std::string log = read("data.log");
+  EXPECT_EQ(count_of(log, "No DsetName given: the values of ItemDesc are ignored!"), 1u) << log;
+  EXPECT_TRUE(contains(out, "Finished with [1] error(s)!")) << out;
+  EXPECT_EQ(summary_row(out, "MEOPs", "CREATED"),
+            "MEOPs CREATED - Successfully: [1], Failed: [1], Errors: [0]")
+      << out;
+  read_store();
+  const std::vector<tag_t> sheets = objects_named("Sheet", "TextDoc");
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(text_of(sheets[0], "object_desc"), "from the line");
+  EXPECT_NE(item_of_id("OZ-5"), NULLTAG);
+  EXPECT_EQ(item_of_id("OZ-6"), NULLTAG);
+  EXPECT_TRUE(objects_named("Drill", "").empty());
+}
+
 /* A RevSeqID cell names a sequence of the line's revisions, which no step
 ** of the mode brings to another: each process, operation or work-area
 ** revision the line finds or makes (at sequence 1 here) at another
