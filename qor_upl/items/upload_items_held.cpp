@@ -35,6 +35,7 @@
 ** staying the item's; the BOM modes).
 */
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -77,14 +78,18 @@ static const char *cell_of(int iPosition) {
   return gaszFields[iPosition];
 }
 
-/* The system and attribute columns of the line with their writers. */
-static std::vector<items_held_column_t> detail_columns(void) {
+/* The number of detail columns (detail_columns). */
+#define DETAIL_COLUMN_COUNT 11
+
+/* The system and attribute columns of the line with their writers: a
+** table made in place on each call, no allocation. */
+static std::array<items_held_column_t, DETAIL_COLUMN_COUNT> detail_columns(void) {
   /* a Name or Desc column names the revision too, unless a RevName or
   ** RevDesc column stands beside it */
   bool bNameShared = rev_pos.Name == 0 || rev_pos.Name == item_pos.Name;
   bool bDescShared = rev_pos.Desc == 0 || rev_pos.Desc == item_pos.Desc;
   const int iBoth = HELD_BY_ITEM | HELD_BY_REV;
-  return {
+  return {{
       {item_pos.Name, AOM_ask_value_string, "object_name", bNameShared ? iBoth : HELD_BY_ITEM, true},
       {bNameShared ? 0 : rev_pos.Name, AOM_ask_value_string, "object_name", HELD_BY_REV, true},
       {item_pos.Desc, AOM_ask_value_string, "object_desc", bDescShared ? iBoth : HELD_BY_ITEM, true},
@@ -98,7 +103,19 @@ static std::vector<items_held_column_t> detail_columns(void) {
       /* a new id of an object left as it is: held when it is its id */
       {item_pos.NewID, AOM_ask_value_string, "item_id", HELD_BY_ITEM, false},
       {rev_pos.NewID, AOM_ask_value_string, "item_revision_id", HELD_BY_REV, false},
-  };
+  }};
+}
+
+/* Detail columns picked for a check, in place: at most every one. */
+typedef struct {
+  QOR_UPL_held_column_t aColumns[DETAIL_COLUMN_COUNT];
+  int iCount;
+} held_columns_t;
+
+/* Adds a detail column to those picked. */
+static void add_held(held_columns_t *pHeld, const items_held_column_t &column) {
+  if (pHeld->iCount < DETAIL_COLUMN_COUNT)
+    pHeld->aColumns[pHeld->iCount++] = {column.iPosition, column.pfnAsk, column.pszProperty};
 }
 
 bool QOR_UPL_ITEMS_item_takes_status_cell(void) {
@@ -211,30 +228,33 @@ static bool plain_column_of_item(int iPosition) {
 ** its type in one read when there are at least iLeast of them: the reads
 ** of each that follow answer from it while the store has not changed
 ** since. A failure leaves each to its own read. */
-static void read_texts_with_type(tag_t tObject, const std::vector<QOR_UPL_held_column_t> &vHeld,
-                                 size_t iLeast) {
-  std::vector<const char *> vpszProperties;
-  for (const QOR_UPL_held_column_t &column : vHeld)
+static void read_texts_with_type(tag_t tObject, const held_columns_t &held, int iLeast) {
+  const char *apszProperties[DETAIL_COLUMN_COUNT + 1];
+  int iProperties = 0;
+  for (int i = 0; i < held.iCount; i++) {
+    const QOR_UPL_held_column_t &column = held.aColumns[i];
     if (column.pfnAsk == AOM_ask_value_string && cell_of(column.iPosition) != nullptr)
-      vpszProperties.push_back(column.pszProperty);
-  if (vpszProperties.empty() || vpszProperties.size() < iLeast) return;
-  vpszProperties.push_back("object_type");
-  int iStatus = AOM_read_values(tObject, (int)vpszProperties.size(), vpszProperties.data());
+      apszProperties[iProperties++] = column.pszProperty;
+  }
+  if (iProperties == 0 || iProperties < iLeast) return;
+  apszProperties[iProperties++] = "object_type";
+  int iStatus = AOM_read_values(tObject, iProperties, apszProperties);
   if (iStatus != 0) EMH_clear_last_error(iStatus);
 }
 
 /* A revision's row shows its type right after its check: when the check
 ** reads several of the revision's own texts, the type is read with them. */
-static void read_rev_texts_with_type(tag_t tRev, const std::vector<QOR_UPL_held_column_t> &vHeld) {
-  read_texts_with_type(tRev, vHeld, 2);
+static void read_rev_texts_with_type(tag_t tRev, const held_columns_t &held) {
+  read_texts_with_type(tRev, held, 2);
 }
 
 void QOR_UPL_ITEMS_read_item_texts_with_type(tag_t tItem) {
-  std::vector<QOR_UPL_held_column_t> vHeld;
+  held_columns_t held;
+  held.iCount = 0;
   for (const items_held_column_t &column : detail_columns())
     if ((column.iWriters & HELD_BY_ITEM) != 0 && plain_column_of_item(column.iPosition))
-      vHeld.push_back({column.iPosition, column.pfnAsk, column.pszProperty});
-  read_texts_with_type(tItem, vHeld, 1);
+      add_held(&held, column);
+  read_texts_with_type(tItem, held, 1);
 }
 
 /* Of the columns a copy gets of its own, those whose cell the copy the
@@ -324,14 +344,15 @@ static std::vector<int> positions_not_held(tag_t tObject, int iObject, int iUpda
     return eScope == QOR_UPL_ITEMS_HELD_ALL || iWriters != iObject;
   };
   /* the object's text columns are read together */
-  std::vector<QOR_UPL_held_column_t> vHeld;
+  held_columns_t held;
+  held.iCount = 0;
   for (const items_held_column_t &column : detail_columns())
     if (column.iPosition > 0 && plain_column_of_item(column.iPosition) && wanted(column.iWriters) &&
         (column.bCopied || !bCopy))
-      vHeld.push_back({column.iPosition, column.pfnAsk, column.pszProperty});
-  if (iObject == HELD_BY_REV) read_rev_texts_with_type(tObject, vHeld);
+      add_held(&held, column);
+  if (iObject == HELD_BY_REV) read_rev_texts_with_type(tObject, held);
   std::vector<int> viNotHeld;
-  QOR_UPL_add_columns_not_held(tObject, vHeld.data(), (int)vHeld.size(), &viNotHeld);
+  QOR_UPL_add_columns_not_held(tObject, held.aColumns, held.iCount, &viNotHeld);
   if (bCopy) add_columns_copy_gets_not_held(wanted, &viNotHeld);
   /* a copy has no status */
   const char *pszStatus = cell_of(fld_pos.Status);
