@@ -78,8 +78,12 @@ static const mode_read_column_t saModeReadColumns[] = {
 ** their own status columns); the project and workflow columns go to the
 ** item step, which no manufacturing line runs; an id mapping goes beside
 ** a generated id, and no manufacturing object's id is generated; a
-** project takes its items by assignment and a process its objects as
-** attachments, so neither mode relates objects by a line's RelationName. */
+** project takes its items by assignment, a process its objects as
+** attachments, an item line makes and updates items and revisions (their
+** attachments are found over the relations the attachment options name),
+** an identifier goes with its item in its context and a classification
+** with its object over its own relation, so none of these modes relates
+** objects by a line's RelationName. */
 typedef struct mode_unread_column_s {
   const char *pszName;
   int *piPosition;
@@ -101,10 +105,20 @@ static const char kNoRelationInProjects[] =
     "no step of the mode relates objects: a project takes its items by assignment";
 static const char kNoRelationInWorkflow[] =
     "no step of the mode relates objects: a process holds its objects as attachments";
+static const char kNoRelationInItems[] =
+    "no step of the mode relates objects: a line makes and updates items and revisions";
+static const char kNoRelationInIdentifiers[] =
+    "no step of the mode relates objects: an identifier goes with its item in its context";
+static const char kNoRelationInKivra[] =
+    "no step of the mode relates objects: a classification goes with its object over the "
+    "classification relation";
 
 static const mode_unread_column_t saModeUnreadColumns[] = {
     {"RelationName", &rel_pos.RelationName, "PROJECTS", kNoRelationInProjects},
     {"RelationName", &rel_pos.RelationName, "WORKFLOW", kNoRelationInWorkflow},
+    {"RelationName", &rel_pos.RelationName, "ITEMS", kNoRelationInItems},
+    {"RelationName", &rel_pos.RelationName, "IDENTIFIERS", kNoRelationInIdentifiers},
+    {"RelationName", &rel_pos.RelationName, "KIVRA", kNoRelationInKivra},
     {"Status", &fld_pos.Status, "MFG", kNoReleaseInMfg},
     {"ReleaseDate", &fld_pos.ReleaseDate, "MFG", kNoReleaseInMfg},
     {"EffStartDate", &fld_pos.EffStartDate, "MFG", kNoReleaseInMfg},

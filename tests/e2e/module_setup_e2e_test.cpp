@@ -71,13 +71,17 @@ TEST_F(ModuleSetup, OptionLinesOfEveryModuleAreTakenAndEchoed) {
 }
 
 /* The form, dataset and relation columns of an items header are the
-** modules' own: none is an unknown identifier, and the header passes (a
-** FolderContents column, which only the workflow mode reads, stops it). */
+** modules' own: none is an unknown identifier. No step of the items mode
+** reads them, so the header stops the run at the first the mode leaves
+** unread, naming it and the mode. */
 TEST_F(ModuleSetup, ModuleColumnsOfAnItemsHeaderAreTaken) {
   write("data.txt",
         "!~ItemID~RevID~FormName~FormType~FormStatus~DsetName~DsetType~FileRef~Volume"
         "~RelationName~NewRelation~RelChildName~ParentClass\n");
-  ASSERT_EQ(run("-i=data.txt"), 0) << out;
+  ASSERT_EQ(run("-i=data.txt"), 2) << out;
+  EXPECT_TRUE(contains(out, "The column 'RelationName' at position 10 is not used in the ITEMS "
+                            "mode"))
+      << out;
   EXPECT_FALSE(contains(out, "Unknown identifier")) << out;
   EXPECT_FALSE(contains(out, "problems in header line")) << out;
 

@@ -78,8 +78,8 @@ TEST_F(RunSetup, BypassForAnAdministratorAndTheSummary) {
 ** the mode, before any line is loaded. So do the Level, VariantOption,
 ** OptionDesc and OptionValues columns, which no mode reads, the
 ** CheckOutID and CheckOutReason columns of a run without CREATE CICO,
-** which checks nothing out, and the RelationName column of the projects
-** and workflow modes, which relate no objects. */
+** which checks nothing out, and the RelationName column of the projects,
+** workflow, items, identifiers and kivra modes, which relate no objects. */
 TEST_F(RunSetup, ColumnTheModeDoesNotReadStopsTheRun) {
   const struct {
     const char *mode, *data, *message;
@@ -155,6 +155,28 @@ TEST_F(RunSetup, ColumnTheModeDoesNotReadStopsTheRun) {
        "The column 'RelationName' at position 5 is not used in the WORKFLOW mode: its values "
        "would be ignored (no step of the mode relates objects: a process holds its objects as "
        "attachments)"},
+      /* an item line makes and updates items and revisions; an identifier
+      ** goes with its item in its context, a classification with its
+      ** object: none of these modes relates objects by a line's relation */
+      {"ITEMS", "CREATE ITEMS = ON\n!~ItemID~RelationName\nRN-I1~ZANO_reference\n",
+       "The column 'RelationName' at position 2 is not used in the ITEMS mode: its values would "
+       "be ignored (no step of the mode relates objects: a line makes and updates items and "
+       "revisions)"},
+      {"UPDATE_FULL", "!~ItemID~RevID~Name~RelationName\nRN-I2~A~n~ZANO_reference\n",
+       "The column 'RelationName' at position 4 is not used in the ITEMS mode"},
+      {"UPDATE_CREATE", "!~ItemID~RelationName~Name\nRN-I3~ZANO_reference~n\n",
+       "The column 'RelationName' at position 2 is not used in the ITEMS mode"},
+      {"IDENTIFIERS",
+       "CREATE ITEMS = ON\n"
+       "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext~RelationName\n"
+       "RN-D1~A~Y-1~01~ERP~ZANO_reference\n",
+       "The column 'RelationName' at position 6 is not used in the IDENTIFIERS mode: its values "
+       "would be ignored (no step of the mode relates objects: an identifier goes with its item "
+       "in its context)"},
+      {"KIVRA", "CREATE ITEMS = ON\n!~ItemID~RevID~IcsClassID~RelationName\nRN-K1~A~C100~R\n",
+       "The column 'RelationName' at position 4 is not used in the KIVRA mode: its values would "
+       "be ignored (no step of the mode relates objects: a classification goes with its object "
+       "over the classification relation)"},
   };
   for (const auto &c : cases) {
     write("contents.txt", c.data);
@@ -163,6 +185,7 @@ TEST_F(RunSetup, ColumnTheModeDoesNotReadStopsTheRun) {
     EXPECT_TRUE(contains(out, c.message)) << c.mode << out;
     EXPECT_FALSE(contains(out, "Finished Successfully.")) << c.mode << out;
     EXPECT_EQ(count_of(out, "CREATED"), 0u) << c.mode << out;
+    EXPECT_TRUE(result_rows(out).empty()) << c.mode << out;
   }
 }
 
