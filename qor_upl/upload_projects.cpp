@@ -251,6 +251,8 @@ static void project_item_step(QOR_UPL_project_data_t *ppdProject, project_line_w
     gpolOutputLine->iIndent++;
     QOR_UPL_ITEMS_refuse_values_without_item(QOR_UPL_FL_given_folder_cells(true));
     gpolOutputLine->iIndent--;
+    const QOR_UPL_refusal_row_t row = {false, -1, 0, "Project", ppdProject->sz_project_id, true};
+    QOR_UPL_refuse_line_values_of_no_object(nullptr, false, &row);
     return;
   }
   QOR_UPL_ITEMS_set_line_create_options();
@@ -279,6 +281,11 @@ static void project_item_step(QOR_UPL_project_data_t *ppdProject, project_line_w
   if (iStatus == 0 && QOR_UPL_ITEMS_refuse_rev_seq_left_as_is(&idItem, &made, "CHILD") != 0)
     iStatus = -1;
   if (iStatus == 0) QOR_UPL_project_assign_item_rev(ppdProject, &idItem);
+  /* colon values no object of the line took (of a kind neither the
+  ** project nor its item or revision is of) refuse the line, in the
+  ** item's row */
+  const QOR_UPL_refusal_row_t row = {false, -1, -1, nullptr, nullptr, false};
+  QOR_UPL_refuse_line_values_of_no_object(nullptr, false, &row);
   QOR_UPL_write_line();
   if (bFoundWork) QOR_UPL_ITEMS_end_found_work(giLineRepeated);
   /* an item or revision made for a line that failed goes again */
@@ -313,10 +320,23 @@ static void keep_lookup_values(void) {
   }
 }
 
+/* The project's own colon columns (its code PROJECT, its class or type)
+** whose cells the line gives and the project does not hold: a project
+** left as it is takes none of them. Appended to *paiIgnored. */
+static void add_properties_not_held(const QOR_UPL_project_data_t *ppdProject,
+                                    std::vector<int> *paiIgnored) {
+  if (ppdProject->t_project_tag == NULLTAG) return;
+  int aiDiffering[QOR_UPL_MAX_FIELDS];
+  int iCount = QOR_UPL_differing_general_properties("PROJECT", ppdProject->t_project_tag,
+                                                    aiDiffering, QOR_UPL_MAX_FIELDS);
+  paiIgnored->insert(paiIgnored->end(), aiDiffering, aiDiffering + iCount);
+}
+
 /* A line repeating the project of the line before: the values it gives
 ** other than that line's, which no step takes (an empty cell asks for
-** nothing), are an error of the line naming them in header order. 1 when
-** there were such values. */
+** nothing), and the project's own colon values the project does not hold
+** (it is not updated again), are an error of the line naming them in
+** header order. 1 when there were such values. */
 static int refuse_ignored_values(const QOR_UPL_project_data_t *ppdProject) {
   std::vector<int> aiIgnored;
   for (int i = 0; i < COUNT_OF(saRepeatedColumns); i++) {
@@ -325,6 +345,7 @@ static int refuse_ignored_values(const QOR_UPL_project_data_t *ppdProject) {
     if (saRepeatedColumns[i].iTeam && giUpdateProjects) continue; /* the team step takes it */
     if (sasLookupValues[i] != gaszFields[iPosition]) aiIgnored.push_back(iPosition);
   }
+  add_properties_not_held(ppdProject, &aiIgnored);
   if (aiIgnored.empty()) return 0;
   std::sort(aiIgnored.begin(), aiIgnored.end());
   std::string sIgnored;
@@ -338,9 +359,10 @@ static int refuse_ignored_values(const QOR_UPL_project_data_t *ppdProject) {
   return 1;
 }
 
-/* A project found while UPDATE PROJECTS is off takes no name, description
-** or team: a line giving others than the stored ones (team members,
-** administrator or privileged users its team does not hold) is refused
+/* A project found while UPDATE PROJECTS is off takes no name, description,
+** team or property: a line giving others than the stored ones (team
+** members, administrator or privileged users its team does not hold,
+** values of the project's own colon columns it does not hold) is refused
 ** with an error naming those columns in header order (an empty or equal
 ** cell asks for nothing). The lines repeating the project are held to the
 ** stored name and description. 1 when refused. */
@@ -355,6 +377,7 @@ static int refuse_values_of_found_project(const QOR_UPL_project_data_t *ppdProje
     if (sasLookupValues[i] != gaszFields[iPosition]) aiIgnored.push_back(iPosition);
   }
   if (giProjectTeamFields) QOR_UPL_project_team_not_held(ppdProject, &aiIgnored);
+  add_properties_not_held(ppdProject, &aiIgnored);
   if (aiIgnored.empty()) return 0;
   std::sort(aiIgnored.begin(), aiIgnored.end());
   std::string sIgnored;

@@ -1023,3 +1023,77 @@ TEST_F(ProjectsUpload, AnyAssignToTypeButItemAssignsTheRevision) {
 }
 
 }  // namespace
+
+/* The project's own colon columns (PROJECT:, its class) are taken only by
+** a project the line makes or updates: a project found while UPDATE
+** PROJECTS is off, or the one of the line before, which is not looked up
+** again, holds them or refuses the line naming them; and a colon column of
+** a kind neither the project nor the item or revision is of (a form's, a
+** dataset's, a form attribute's, a process's) is taken by nothing. The
+** line is repeated once, and what it made or assigned goes back; a value
+** the project holds asks for nothing. */
+TEST_F(ProjectsUpload, ColonValuesNoObjectOfTheLineTakesAreRefused) {
+  write("items.txt", "!~ItemID~RevID\nN-1~A\nN-2~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  write("make.txt",
+        "CREATE PROJECTS = ON\n!~ProjID~ItemID~PROJECT:project_desc\nPRJ-1~N-1~first\n");
+  ASSERT_EQ(run("-i=make.txt -m=PROJECTS"), 0) << out;
+  /* each error ends with the column's name and " are ignored!" */
+  const char kNotHeld[] = "The project [PRJ-1] is found and UPDATE PROJECTS is off: the values of ";
+  const char kRepeated[] = "The project [PRJ-1] is the one of an earlier line: the values of ";
+  const char kNoObject[] = "No object of the line is of their kind: the values of ";
+  const struct {
+    const char *options, *column, *lines; /* the last line is refused */
+    const char *error, *note;
+    const char *project = nullptr; /* a project the refused line named, gone with it */
+  } cases[] = {
+      {"", "PROJECT:project_desc", "PRJ-1~N-2~second\n", kNotHeld,
+       "VALUES IGNORED (UPDATE PROJECTS is OFF)"},
+      {"", "Project:project_desc", "PRJ-1~N-2~second\n", kNotHeld,
+       "VALUES IGNORED (UPDATE PROJECTS is OFF)"},
+      {"UPDATE PROJECTS = ON\n", "PROJECT:project_desc",
+       "PRJ-1~N-1~first\nPRJ-1~N-2~second\n", kRepeated, nullptr},
+      {"CREATE PROJECTS = ON\n", "FORM:object_desc", "PRJ-2~N-2~x\n", kNoObject,
+       "VALUES IGNORED (NO OBJECT OF THEIR KIND)", "PRJ-2"},
+      {"CREATE PROJECTS = ON\n", "DSET:object_desc", "PRJ-3~N-2~x\n", kNoObject,
+       "VALUES IGNORED (NO OBJECT OF THEIR KIND)", "PRJ-3"},
+      {"", "F:object_desc", "PRJ-1~N-2~x\n", kNoObject,
+       "VALUES IGNORED (NO OBJECT OF THEIR KIND)"},
+      {"", "Job:object_desc", "PRJ-1~~x\n", kNoObject, "VALUES IGNORED (NO OBJECT OF THEIR KIND)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.lines);
+    const std::string header = std::string("!~ProjID~ItemID~") + c.column + "\n";
+    const std::string lines = c.lines;
+    const std::string refused = lines.substr(lines.rfind('\n', lines.size() - 2) + 1);
+    write("line.txt", std::string(c.options) + header + lines);
+    ASSERT_EQ(run("-i=line.txt -m=PROJECTS"), 0) << out << err;
+    const std::string error = std::string(c.error) + c.column + " are ignored!";
+    expect_values_refused("line", c.note != nullptr ? std::vector<std::string>{c.note}
+                                                    : std::vector<std::string>{},
+                          {error}, header + (refused == lines ? lines : refused));
+    read_store();
+    char *desc = nullptr;
+    ASSERT_EQ(AOM_ask_value_string(project("PRJ-1"), "project_desc", &desc), 0);
+    EXPECT_STREQ(desc, "first");
+    MEM_free(desc);
+    EXPECT_EQ(projects_of(item("N-2")), "");
+    if (c.project != nullptr) {
+      EXPECT_EQ(project(c.project), NULLTAG);
+    }
+    ITK_exit_module(TRUE);
+  }
+  /* the values the project holds, and a project made or updated, take them */
+  write("held.txt", "!~ProjID~ItemID~PROJECT:project_desc\nPRJ-1~N-2~first\nPRJ-1~N-1~first\n");
+  ASSERT_EQ(run("-i=held.txt -m=PROJECTS"), 0) << out << err;
+  EXPECT_EQ(read("held.rep"), "") << out;
+  write("update.txt", "UPDATE PROJECTS = ON\n!~ProjID~ItemID~PROJECT:project_desc\nPRJ-1~N-2~third\n");
+  ASSERT_EQ(run("-i=update.txt -m=PROJECTS"), 0) << out << err;
+  EXPECT_EQ(read("update.rep"), "") << out;
+  read_store();
+  char *desc = nullptr;
+  ASSERT_EQ(AOM_ask_value_string(project("PRJ-1"), "project_desc", &desc), 0);
+  EXPECT_STREQ(desc, "third");
+  MEM_free(desc);
+  EXPECT_EQ(projects_of(item("N-2")), "PRJ-1");
+}
