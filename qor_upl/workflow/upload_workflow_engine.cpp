@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "qor_lib_lists.h"
@@ -32,6 +34,7 @@
 #include "qor_upl_result_files.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_held.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_sys_data.h"
@@ -322,8 +325,9 @@ static bool holds_responsible_party(const QOR_UPL_WF_data_t *pwfData) {
 }
 
 /* The detail columns whose cells the line gives and the process does not
-** hold (its responsible party included), named as in the header, joined
-** by ", "; empty when it holds them all. */
+** hold (its responsible party and its own colon columns, WFPROC: or its
+** class, included), named in header order, joined by ", "; empty when it
+** holds them all. */
 static std::string details_not_held(const QOR_UPL_WF_data_t *pwfData) {
   const QOR_UPL_held_column_t aColumns[] = {
       {wf_pos.WFProcessDesc, AOM_ask_value_string, "object_desc"},
@@ -342,10 +346,11 @@ static std::string details_not_held(const QOR_UPL_WF_data_t *pwfData) {
     if (std::find(aiNotHeld.begin(), aiNotHeld.end(), iParty) == aiNotHeld.end())
       aiNotHeld.push_back(iParty);
   }
-  std::string sColumns;
-  for (int iPosition : aiNotHeld)
-    sColumns += (sColumns.empty() ? "" : ", ") + std::string(gaszFieldNames[iPosition]);
-  return sColumns;
+  int aiDiffering[QOR_UPL_MAX_FIELDS];
+  int iDiffering = QOR_UPL_differing_general_properties("WFPROC", pwfData->tWFProcess,
+                                                        aiDiffering, QOR_UPL_MAX_FIELDS);
+  aiNotHeld.insert(aiNotHeld.end(), aiDiffering, aiDiffering + iDiffering);
+  return QOR_UPL_held_column_names(std::move(aiNotHeld));
 }
 
 bool QOR_UPL_WF_repeated_line_updates(const QOR_UPL_WF_data_t *pwfData) {

@@ -2139,3 +2139,41 @@ TEST_F(WorkflowUpload, ColumnsOfNoSourceInTheHeaderStopTheRun) {
   read_store();
   EXPECT_TRUE(objects_named("FX", "Folder").empty());
 }
+
+/* A process's own colon columns (WFPROC:, its class) are details of the
+** process like its description: a process found and left as it is
+** (UPDATE WF PROCESS off) refuses a value it does not hold, naming the
+** column, and the line is repeated; a held value or an empty cell asks for
+** nothing. A line repeating the name of a process a line before made, with
+** UPDATE WF PROCESS on, updates it with a value it does not hold, as the
+** line alone would after finding it. */
+TEST_F(WorkflowUpload, AProcessTakesItsColonValuesAsItsOtherDetails) {
+  const std::string header = "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFPROC:object_desc\n";
+  run_accounted("WORKFLOW", header + "Kept~Review~P-1~A~old\n", "");
+  const struct {
+    const char *options, *column, *lines, *repeated, *desc;
+  } cases[] = {
+      {"", "WFPROC:object_desc", "Kept~Review~P-1~A~new\n", "Kept~Review~P-1~A~new\n", "old"},
+      {"", "Job:object_desc", "Kept~Review~P-1~A~new\n", "Kept~Review~P-1~A~new\n", "old"},
+      {"", "WFPROC:object_desc", "Kept~Review~P-1~A~old\nKept~Review~P-1~A~\n", "", "old"},
+      {"UPDATE WF PROCESS = ON\n", "WFPROC:object_desc",
+       "Twice~Review~P-2~A~one\nTwice~Review~P-3~A~two\n", "", "two"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.lines);
+    const std::string data = std::string(c.options) +
+                             "!~WFProcessName~WFProcessTpl~ItemID~RevID~" + c.column + "\n" +
+                             c.lines;
+    run_accounted("WORKFLOW", data, c.repeated);
+    EXPECT_EQ(contains(read("data.log"), std::string("the values of ") + c.column +
+                                             " are ignored"),
+              c.repeated[0] != '\0')
+        << read("data.log");
+    read_store();
+    const std::string name = std::string(c.lines).substr(0, std::string(c.lines).find('~'));
+    Jobs found = jobs_named(name.c_str());
+    ASSERT_EQ(found.jobs.size(), 1u);
+    EXPECT_EQ(text_value(found.jobs[0], "object_desc"), c.desc);
+    ITK_exit_module(TRUE);
+  }
+}
