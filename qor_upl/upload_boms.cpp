@@ -1580,15 +1580,15 @@ static bool refuse_colon_values_of_no_object(void) {
 
 /* Takes away what the line's child step added: the attachments, the
 ** occurrences (each in a row "OCCURRENCE REMOVED") and the effectivities
-** and conditions made for them. An occurrence whose delete the store
-** refuses while the mark of place_making_mark is the line's innermost is
-** left to it (end_making_mark). */
+** and conditions made for them. An occurrence or effectivity whose delete
+** the store refuses while the mark of place_making_mark is the line's
+** innermost is left to it (end_making_mark). */
 static void remove_line_additions(void) {
   QOR_UPL_bom_state_t *ps = &gBomState;
+  const bool bLeaveToMark = gfnCreate == nullptr && sMakingMark.iMark != 0 && !sbChildFoundWork;
   qor_upl_bom_remove_line_attachments();
-  qor_upl_bom_remove_line_occs(&ps->idParent, &ps->idChild,
-                               gfnCreate == nullptr && sMakingMark.iMark != 0 && !sbChildFoundWork);
-  qor_upl_bom_remove_line_details();
+  qor_upl_bom_remove_line_occs(&ps->idParent, &ps->idChild, bLeaveToMark);
+  qor_upl_bom_remove_line_details(bLeaveToMark);
 }
 
 /* A line with a child: the parent's row, the child added (or, in the
@@ -1942,7 +1942,7 @@ static void remove_items_made_by_failed_line(void);
 ** line: the shared window, which may show what goes, is closed first (the
 ** next line opens it afresh), and the view revision's changes counted
 ** since are undone. The rows of what went so follow: the occurrences'
-** here, the view revision's in settle_view_kept, the child's and the
+** and their effectivities' here, the view revision's in settle_view_kept, the child's and the
 ** parent's in settle_made_left. */
 static void end_making_mark(void) {
   if (sMakingMark.iMark == 0) return;
@@ -1956,6 +1956,7 @@ static void end_making_mark(void) {
     QOR_UPL_write_rows_of_removals_undone();
   }
   qor_upl_bom_settle_left_occs(&ps->idParent, &ps->idChild);
+  qor_upl_bom_settle_left_effectivities();
 }
 
 /* Whether the failed line's new child and new parent, whose deletes the

@@ -172,8 +172,8 @@ void qor_upl_bom_forget_line_details(void) {
   qor_upl_bom_forget_line_modular_option();
 }
 
-void qor_upl_bom_remove_line_details(void) {
-  qor_upl_bom_remove_line_effectivities();
+void qor_upl_bom_remove_line_details(bool bLeaveToMark) {
+  qor_upl_bom_remove_line_effectivities(bLeaveToMark);
   QOR_UPL_legacy_ov_remove_line_conditions();
 }
 

@@ -156,7 +156,8 @@ int QOR_UPL_bom_apply_occ_details(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_d
 ** structure (effectivities, load-if conditions): forgotten at the start of
 ** a line, taken back when the line fails, after its occurrences. */
 void qor_upl_bom_forget_line_details(void);
-void qor_upl_bom_remove_line_details(void);
+/* bLeaveToMark: as qor_upl_bom_remove_line_effectivities. */
+void qor_upl_bom_remove_line_details(bool bLeaveToMark);
 /* After the store went back to a mark point placed before the line's
 ** details: a row "EFF REMOVED" for each effectivity they made, which the
 ** roll back took away (its counts are the roll back's); none of them, and
@@ -232,8 +233,14 @@ void qor_upl_bom_forget_line_effectivities(void);
 /* After the line failed, once its occurrences are gone or their changes
 ** dropped: the effectivities it made are deleted again (each with its row,
 ** "EFF REMOVED" or "REMOVE Failed"), and none it made or attached counts
-** as created or attached. */
-void qor_upl_bom_remove_line_effectivities(void);
+** as created or attached. With bLeaveToMark a delete the store refuses is
+** no error and no row yet: it is left to the open mark of the line's work
+** (qor_upl_bom_settle_left_effectivities once that mark ended). */
+void qor_upl_bom_remove_line_effectivities(bool bLeaveToMark);
+/* Once the mark of the line's work ended: each effectivity left to it
+** that went back with it gets its row "EFF REMOVED" (its counts are the
+** mark's); one the mark kept goes by its own delete, as above. */
+void qor_upl_bom_settle_left_effectivities(void);
 /* The same after a roll back of the store took them away: the rows of the
 ** made ones, no delete, no count. */
 void qor_upl_bom_line_effectivities_rolled_back(void);

@@ -35,6 +35,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
@@ -122,8 +123,14 @@ typedef struct line_eff_s {
   bool bCounted;
 } line_eff_t;
 static std::vector<line_eff_t> s_vLineEffs;
+/* Those of them whose delete the store refused, left to the open mark of
+** the line's work (qor_upl_bom_settle_left_effectivities). */
+static std::vector<line_eff_t> s_vLeftEffs;
 
-void qor_upl_bom_forget_line_effectivities(void) { s_vLineEffs.clear(); }
+void qor_upl_bom_forget_line_effectivities(void) {
+  s_vLineEffs.clear();
+  s_vLeftEffs.clear();
+}
 
 /* Whether the current line made the effectivity (for an earlier of its
 ** occurrences): the line's own work, no effectivity that existed before
@@ -149,7 +156,22 @@ void qor_upl_bom_line_effectivities_rolled_back(void) {
   s_vLineEffs.clear();
 }
 
-void qor_upl_bom_remove_line_effectivities(void) {
+/* The delete of an effectivity the failed line made, with its row; one
+** the store refuses is an error of the line, and stays counted as made. */
+static void remove_made_eff(const line_eff_t &eff) {
+  int iStatus = QOR_CALL(AOM_delete(eff.tEff));
+  if (iStatus == 0 && eff.bCounted) {
+    giOccEffCreated--;
+    giOccEffCreatedFailed++;
+  } else if (iStatus != 0) {
+    std::string sText =
+        eff_text("Could not delete the new effectivity ID '%s' again!", eff.sEffID.c_str(), 0);
+    QOR_UPL_store_itk_errors(iStatus, sText.c_str(), __FILE__, __LINE__);
+  }
+  write_removal_row(eff, iStatus == 0);
+}
+
+void qor_upl_bom_remove_line_effectivities(bool bLeaveToMark) {
   for (const line_eff_t &eff : s_vLineEffs) {
     /* the attachment went with the occurrence or its dropped update */
     if (eff.bCounted) {
@@ -157,18 +179,35 @@ void qor_upl_bom_remove_line_effectivities(void) {
       giOccEffAttachedFailed++;
     }
     if (!eff.bMade) continue;
+    if (!bLeaveToMark) {
+      remove_made_eff(eff);
+      continue;
+    }
     int iStatus = QOR_CALL(AOM_delete(eff.tEff));
-    if (iStatus == 0 && eff.bCounted) {
+    if (iStatus != 0) {
+      EMH_clear_errors(); /* the refusal is the mark's to settle */
+      QOR_UPL_leave_removal_to_line_mark(eff.tEff);
+      s_vLeftEffs.push_back(eff);
+      continue;
+    }
+    if (eff.bCounted) {
       giOccEffCreated--;
       giOccEffCreatedFailed++;
-    } else if (iStatus != 0) {
-      std::string sText =
-          eff_text("Could not delete the new effectivity ID '%s' again!", eff.sEffID.c_str(), 0);
-      QOR_UPL_store_itk_errors(iStatus, sText.c_str(), __FILE__, __LINE__);
     }
-    write_removal_row(eff, iStatus == 0);
+    write_removal_row(eff, true);
   }
   s_vLineEffs.clear();
+}
+
+void qor_upl_bom_settle_left_effectivities(void) {
+  std::vector<line_eff_t> vLeft;
+  vLeft.swap(s_vLeftEffs);
+  for (const line_eff_t &eff : vLeft) {
+    /* going back took it, with its counts; one the mark kept goes by its
+    ** own delete */
+    if (QOR_UPL_object_gone(eff.tEff)) write_removal_row(eff, true);
+    else remove_made_eff(eff);
+  }
 }
 
 /* ---------- legacy style ---------- */

@@ -327,7 +327,7 @@ static int take_back_matches(QOR_UPL_item_data_t *pidParent) {
   QOR_UPL_end_summary_counts(sWalk.iKeptCounts, iStatus == 0);
   if (bWindow) qor_upl_bom_create_window_main(pidParent);
   if (iStatus != 0) {
-    qor_upl_bom_remove_line_details();
+    qor_upl_bom_remove_line_details(false);
     sWalk.vDone.clear();
     return 0;
   }

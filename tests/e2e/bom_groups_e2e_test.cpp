@@ -351,6 +351,58 @@ TEST_F(BomGroups, AnOccurrenceTheStoreKeepsGoesWithTheLinesMark) {
   }
 }
 
+/* An effectivity a failed line made for its occurrence under the mark of
+** its work (placed where it made the parent's view or its child), whose
+** delete the store refuses, goes back with that mark: a row EFF REMOVED
+** after the occurrence's, no REMOVE Failed and no error of the delete; it
+** counts as neither made nor attached, and the store holds none of it. */
+TEST_F(BomGroups, AnEffectivityTheStoreKeepsGoesWithTheLinesMark) {
+  const struct {
+    const char *name, *line;
+    std::vector<std::string> removed;
+    const char *eff_id, *parent, *children; /* the parent with its children afterwards */
+  } cases[] = {
+      {"the view of a found parent", "S-1~A~S-2~A~E1~01-Jan-2020 00:00~NOPE",
+       {"S-2 OCCURRENCE REMOVED -", "E1 EFF REMOVED -", "S-1 / A BVR REMOVED -"}, "E1", "S-1",
+       ""},
+      {"a new child in a found view", "S-3~A~C-5~A~E2~01-Jan-2020 00:00~NOPE",
+       {"C-5 OCCURRENCE REMOVED -", "E2 EFF REMOVED -", "Item C-5 ITEM REMOVED -"}, "E2", "S-3",
+       "S-2"},
+  };
+  const std::string head =
+      "CREATE ITEMS = ON\n!~ItemID~RevID~ChildID~ChildRev~EffID~EffStartDate~Alternates\n";
+  ASSERT_EQ(bom("setup", std::string(kHeader) + "S-3~A~S-2~A\n"), 0) << out << err;
+  ITK_exit_module(TRUE);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string line = std::string(c.line) + "\n";
+    write("eff.txt", head + line);
+    ASSERT_EQ(run("-i=eff.txt -m=BOM_ADD -bf=parent_child -vt=view",
+                  "VELMORA_FAIL_CALL=AOM_delete,POM_delete_instances,PS_delete_occurrence"),
+              0)
+        << out << err;
+    const std::string log = read("eff.log");
+    std::vector<std::string> broken =
+        line_accounting_faults("BOM", head + line, out, log, read("eff.rep"), {c.line});
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    EXPECT_TRUE(contains(log, "Could not find alternate item [NOPE]!")) << log;
+    EXPECT_FALSE(contains(log, "Could not delete")) << log;
+    EXPECT_TRUE(contains(log, "Finished with [1] error(s)!")) << log;
+    EXPECT_EQ(removal_rows(), c.removed) << out;
+    EXPECT_EQ(read("eff.rep"), head.substr(head.find('!')) + line) << out;
+    EXPECT_EQ(summary_row(out, "OCC EFF", "CREATED"),
+              "OCC EFF CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    EXPECT_EQ(summary_row(out, "OCC EFF", "ATTACHED"),
+              "OCC EFF ATTACHED - Successfully: [0], Failed: [1]")
+        << out;
+    read_store();
+    EXPECT_TRUE(objects_with_value("Effectivity", "effectivity_id", c.eff_id).empty());
+    EXPECT_EQ(children(c.parent), c.children);
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* Every row of a group's later lines names its object: a line that makes
 ** the parent's structure again, after a failed line took away the one it
 ** had made, names the parent as the group's second line does; a later line
