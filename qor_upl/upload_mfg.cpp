@@ -509,12 +509,16 @@ static bool line_may_change_activity_contents(void) {
 }
 
 /* Whether the line may make its activity (it names one, CREATE
-** ACTIVITIES on) or consume an occurrence (it names one): a failed line's
-** new activity, or structure made for a consumption, whose delete the
-** store refuses goes back with the line's mark. */
-static bool line_may_make_activity_or_consumption(void) {
+** ACTIVITIES on), consume an occurrence (it names one) or link its process
+** to a root (it names one whose LINK switch is on): a failed line's new
+** activity, structure made for a consumption, or root link, whose delete
+** the store refuses goes back with the line's mark. */
+static bool line_may_make_activity_consumption_or_link(void) {
+  bool bLinks = false;
+  for (const auto &root : saRootColumns)
+    bLinks = bLinks || (*root.piSwitch && QOR_UPL_mfg_is_given(*root.piIdPos));
   return (giCreateActivities && QOR_UPL_mfg_is_given(mfg_pos.ActName)) ||
-         QOR_UPL_mfg_is_given(mfg_pos.TargetChildID);
+         QOR_UPL_mfg_is_given(mfg_pos.TargetChildID) || bLinks;
 }
 
 /* Whether the line may update an object it finds: the update switches of
@@ -665,12 +669,12 @@ int create_mfg(void) {
   refuse_structure_values_unused();
 
   /* A line that may update what it finds, or make its contexts, its
-  ** activity or a consumption, works after a mark of the store (a mark
-  ** that cannot be placed is the line's error: no step then). */
+  ** activity, a consumption or a root link, works after a mark of the store
+  ** (a mark that cannot be placed is the line's error: no step then). */
   QOR_UPL_line_mark_t lineMark = {};
   const int iNewstuffBefore = giAddedToNewstuff;
   if (line_may_update_found() || QOR_UPL_CC_line_may_make_cc() ||
-      line_may_make_activity_or_consumption()) {
+      line_may_make_activity_consumption_or_link()) {
     if (QOR_UPL_mark_line_work(&lineMark) != 0) {
       write_row_of_failed_line();
       gMfgLineState.iLineOpen = 0;
@@ -1923,20 +1927,28 @@ int QOR_UPL_mfg_link_structure_roots(QOR_UPL_mfg_data_t *ppdMfg, int iRootMode, 
   return finish_root_link(eOutcome);
 }
 
-/* Deletes a link the failed line made: 0, or the failing status
-** (recorded). Its count moves from linked to failed. */
+static const char kLinkNotRemoved[] = "The root link of the failed line could not be removed!";
+
+/* Deletes a link the failed line made: 0, or the failing status (its error
+** on the stack, not recorded). Its count moves from linked to failed. */
 static int delete_made_link(tag_t tRelation) {
   int iStatus = QOR_CALL(GRM_delete_relation(tRelation));
-  if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "The root link of the failed line could not be removed!",
-                             __FILE__, __LINE__);
-    return iStatus;
-  }
-  QOR_UPL_take_back_counted_link(tRelation, NULLTAG);
-  return 0;
+  if (iStatus == 0) QOR_UPL_take_back_counted_link(tRelation, NULLTAG);
+  return iStatus;
 }
 
+/* A link left to the line's mark that the mark kept: deleted now, in its
+** row. */
+static void remove_kept_link(const tag_t *ptObjects) {
+  int iStatus = delete_made_link(ptObjects[0]);
+  if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, kLinkNotRemoved, __FILE__, __LINE__);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "LINK REMOVED" : "REMOVE Failed",
+                       QOR_UPL_STORE_LIST);
+}
+
+/* Each in a row one level below the process. */
 void QOR_UPL_mfg_remove_made_links(void) {
+  static const char *const apszWords[3] = {"LINK REMOVED", nullptr, nullptr};
   QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
   for (int i = pState->iLinkCount - 1; i >= 0; i--) {
     const QOR_UPL_mfg_made_link_t *pMade = &pState->aLinks[i];
@@ -1948,11 +1960,17 @@ void QOR_UPL_mfg_remove_made_links(void) {
     std::snprintf(gszErrorText, sizeof gszErrorText, "%.128s / %.128s",
                   gaszFields[*pKind->piIdPos], gaszFields[*pKind->piRevIdPos]);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, gszErrorText, QOR_UPL_STORE_REPLACE);
-    int iStatus = QOR_UPL_mfg_object_gone(pMade->tRelation) ? 0 : delete_made_link(pMade->tRelation);
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "LINK REMOVED" : "REMOVE Failed",
-                         QOR_UPL_STORE_REPLACE);
     gpolOutputLine->iIndent++;
-    QOR_UPL_write_line();
+    int iStatus = QOR_UPL_mfg_object_gone(pMade->tRelation) ? 0 : delete_made_link(pMade->tRelation);
+    const tag_t atMade[3] = {pMade->tRelation, NULLTAG, NULLTAG};
+    if (iStatus != 0 && QOR_UPL_mfg_leave_to_mark(atMade, apszWords, remove_kept_link)) {
+      QOR_UPL_clear_line(); /* its row follows once the line's mark ended */
+    } else {
+      if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, kLinkNotRemoved, __FILE__, __LINE__);
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "LINK REMOVED" : "REMOVE Failed",
+                           QOR_UPL_STORE_REPLACE);
+      QOR_UPL_write_line();
+    }
     gpolOutputLine->iIndent--;
   }
   pState->iLinkCount = 0;

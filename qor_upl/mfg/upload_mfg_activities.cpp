@@ -453,21 +453,52 @@ static bool remove_new_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tNew) {
   return bLeft;
 }
 
+/* Takes the new activity out of the root under the root's lock and saves
+** the root: 0, or the failing status (its error on the stack, not
+** recorded). */
+static int take_out_of_root(tag_t tRoot, tag_t tNew) {
+  QOR_lock_scope_t lock(tRoot);
+  int iStatus = QOR_CALL(AOM_lock(tRoot));
+  if (iStatus == 0) lock.lLocked = TRUE;
+  if (iStatus == 0) iStatus = QOR_CALL(FL_remove(tRoot, tNew));
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tRoot));
+  return iStatus;
+}
+
+/* A new activity left to the line's mark in its root that the mark kept,
+** with the form and dataset made for it: taken out of the root and removed
+** now, in its row. */
+static void remove_kept_placed_activity(const tag_t *ptObjects) {
+  int iStatus = take_out_of_root(gMfgLineState.tActivityLeftInRoot, ptObjects[0]);
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "Taking the new activity out of the root failed!", __FILE__,
+                             __LINE__);
+    store_status("REMOVE Failed", QOR_UPL_STORE_LIST);
+    return;
+  }
+  giActivitiesInserted--;
+  giActivitiesInsertedFailed++;
+  remove_kept_activity(ptObjects);
+}
+
 /* A new activity whose details could not all be set is taken out of the
 ** root again and deleted, so that the line fed back makes it whole; it
 ** counts neither as made nor as inserted. Left in place when the root
-** cannot give it up ("REMOVE Failed"). True when left to the line's mark
-** with its form and dataset (remove_new_activity). */
+** cannot give it up ("REMOVE Failed"), unless the line's mark is open:
+** then the mark takes it out of the root and away with its form and
+** dataset, its row once the mark ended. True when left to the line's mark
+** (here or by remove_new_activity). */
 static bool unplace_new_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot, tag_t tNew) {
-  int iStatus = 0;
-  {
-    QOR_lock_scope_t lock(tRoot);
-    iStatus = QOR_CALL(AOM_lock(tRoot));
-    if (iStatus == 0) lock.lLocked = TRUE;
-    if (iStatus == 0) iStatus = QOR_CALL(FL_remove(tRoot, tNew));
-    if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tRoot));
-  }
+  int iStatus = take_out_of_root(tRoot, tNew);
   if (iStatus != 0) {
+    static const char *const apszWords[3] = {"ACTIVITY REMOVED", "FORM REMOVED",
+                                             "DATASET REMOVED"};
+    const tag_t atMade[3] = {tNew, gMfgLineState.tNewForm, gMfgLineState.tNewDataset};
+    if (QOR_UPL_mfg_leave_to_mark(atMade, apszWords, remove_kept_placed_activity)) {
+      gMfgLineState.tActivityLeftInRoot = tRoot;
+      ppdMfg->tActivityTag = ssLastActivity.tActivity = NULLTAG;
+      return true;
+    }
     QOR_UPL_store_itk_errors(iStatus, "Taking the new activity out of the root failed!", __FILE__,
                              __LINE__);
     store_status("REMOVE Failed", QOR_UPL_STORE_LIST);

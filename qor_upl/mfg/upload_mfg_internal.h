@@ -163,6 +163,7 @@ typedef struct QOR_UPL_mfg_line_state_s {
   tag_t tNewForm, tNewDataset;
   int iActivityMade; /* 1: the line made its activity, which goes whole when its contents fail */
   int iActivityIndent; /* the level of the activity's row, where its removal's row stands */
+  tag_t tActivityLeftInRoot; /* the root that kept the new activity left to the line's mark */
   QOR_UPL_mfg_made_t aMade[QOR_UPL_MFG_MADE_MAX];
   int iMadeCount;
   QOR_UPL_mfg_made_bom_t aMadeBom[QOR_UPL_MFG_MADE_BOM_MAX];
@@ -373,8 +374,10 @@ int QOR_UPL_mfg_link_structure_roots(QOR_UPL_mfg_data_t *ppdMfg, int iRootMode, 
 /* On a line that failed: each root link the line made is deleted again,
 ** the last first, in a row of its own ("LINK REMOVED", counted as a failed
 ** link; "REMOVE Failed" with the error when it stays), so that the line
-** fed back links once. A link the store took back with the structure
-** step's change gets its row too; its count moved with the change. */
+** fed back links once. A delete the store refuses while the line's mark is
+** open is left to the mark: no error, its row once the mark ended. A link
+** the store took back with the structure step's change gets its row too;
+** its count moved with the change. */
 void QOR_UPL_mfg_remove_made_links(void);
 
 /* ---- activity contents (mfg/upload_mfg_activity_contents.cpp) ---- */

@@ -1263,6 +1263,64 @@ TEST_F(MfgUpload, NewObjectsTheStoreKeepsGoWithTheFailedLinesMark) {
   }
 }
 
+/* A failed line's new root link whose delete the store refuses, and its
+** new activity that the operation's root refuses to give up, go back with
+** the mark of the line's work: one row LINK REMOVED or ACTIVITY REMOVED
+** at its level once the mark ended, with no REMOVE Failed and no error of
+** the refused removal; the link or activity counts as not made, the store
+** holds none of it, and the line is repeated. A line whose only new object
+** is its link works under a mark too. */
+TEST_F(MfgUpload, RootLinksAndActivitiesTheStoreKeepsGoWithTheFailedLinesMark) {
+  struct Count {
+    std::string label, action, row;
+  };
+  const Count kLinks = {"Mfg Target", "LINK ROOT",
+                        "Mfg Target LINK ROOT - Successfully: [0], Failed: [1]"};
+  const struct Case {
+    std::string options, head, line, fail_call, removal;
+    std::vector<Count> counts;
+  } cases[] = {
+      {"LINK PRODUCT TO PROCESS = ON\n",
+       "!~ProcID~ProcRevID~ProductTargetID~ProductTargetRevID~CCName~CCType\n",
+       "PR-1~A~FRAME-1~A~Bad~StructureContext\n", "GRM_delete_relation",
+       "..Link Product FRAME-1 / A LINK REMOVED -", {kLinks}},
+      /* the plant root given by half fails the line after the product link */
+      {"LINK PRODUCT TO PROCESS = ON\n",
+       "!~ProcID~ProcRevID~ProductTargetID~ProductTargetRevID~PlantTargetID\n",
+       "PR-1~A~FRAME-1~A~SITE-9\n", "GRM_delete_relation",
+       "..Link Product FRAME-1 / A LINK REMOVED -", {kLinks}},
+      /* a form type that does not exist fails the new activity's form */
+      {"", "!~OpID~OpRevID~ActName~FormName~FormType\n", "OP-1~A~Drill~F-1~NoSuchForm\n",
+       "FL_remove", "..MEActivity Drill ACTIVITY REMOVED -",
+       {{"Activities", "CREATED",
+         "Activities CREATED - Successfully: [0], Failed: [1], Errors: [0]"},
+        {"Activities", "INSERTED", "Activities INSERTED - Successfully: [0], Failed: [1]"}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    fresh_store();
+    write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    write("seed.txt", "!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-1~A\n");
+    ASSERT_EQ(run_mfg("seed.txt"), 0) << out << err;
+    write("data.txt", c.options + c.head + c.line);
+    std::vector<std::string> removals = run_deletes_refused(c.fail_call);
+    for (std::string &row : removals) row = row.substr(0, row.rfind(" (Errno "));
+    EXPECT_EQ(removals, std::vector<std::string>{c.removal}) << out;
+    EXPECT_FALSE(contains(read("data.log"), "Taking the new activity out of the root failed"))
+        << read("data.log");
+    EXPECT_EQ(read("data.rep"), c.head + c.line) << out;
+    for (const Count &count : c.counts)
+      EXPECT_EQ(summary_row(out, count.label, count.action), count.row) << out;
+    read_store();
+    EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"), std::vector<std::string>{});
+    EXPECT_TRUE(objects_named("Drill", "").empty());
+    EXPECT_TRUE(objects_named("F-1", "").empty());
+    EXPECT_EQ(operation_activity("OP-1", "Drill"), NULLTAG);
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* The same for the contexts a line made after an earlier step of it
 ** failed: a structure context's row, or that of the configuration context
 ** made for it, stands one below the collaboration context's. */

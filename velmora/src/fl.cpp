@@ -91,6 +91,7 @@ int FL_insert(tag_t folder, tag_t object, int position) {
 
 int FL_remove(tag_t folder, tag_t object) {
   if (int status = need_store()) return status;
+  if (int status = injected_failure("FL_remove")) return status;
   if (int status = need_container(folder)) return status;
   if (int status = need_changeable(folder)) return store_fail(status);
   tag_t class_id = NULLTAG;

@@ -128,6 +128,7 @@ int GRM_save_relation(tag_t relation) {
 
 int GRM_delete_relation(tag_t relation) {
   if (int status = need_store()) return status;
+  if (int status = injected_failure("GRM_delete_relation")) return status;
   if (!object_is_a(relation, GRM_RELATION_CLASS)) return store_fail(VM_invalid_tag);
   int status = store_delete({relation});
   return status == 0 ? 0 : store_fail(status);

@@ -1,9 +1,11 @@
 /* Relations and relation types; folder contents. */
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "toolkit_util.h"
 #include "velmora_fixture.h"
 
 using qor_test::attr_of;
@@ -279,4 +281,43 @@ TEST_F(StoreFixture, FolderContentsLoseAnObjectUnderTheLock) {
   new_session();
   EXPECT_EQ(folder_contents(folder), (std::vector<tag_t>{a, c}));
   EXPECT_EQ(FL_remove(a, c), VM_wrong_class);
+}
+
+/* A relation's delete and a folder's removal of an object can be made to
+** fail as a store fault would (VELMORA_FAIL_CALL): the call gives the
+** injected failure with its error on the stack and changes nothing; the
+** next call of the name works. */
+TEST_F(StoreFixture, ARelationDeleteOrAFolderRemovalMadeToFailChangesNothing) {
+  struct FailCalls {
+    FailCalls() {
+      setenv("VELMORA_FAIL_CALL", "GRM_delete_relation#1,FL_remove#1", 1);
+      injected_failures_reload();
+    }
+    ~FailCalls() {
+      unsetenv("VELMORA_FAIL_CALL");
+      injected_failures_reload();
+    }
+  };
+  ASSERT_EQ(login(), 0);
+  tag_t parent = saved_item("J-1"), child = saved_item("J-2");
+  tag_t relation = NULLTAG, folder = NULLTAG, found = NULLTAG;
+  ASSERT_EQ(GRM_create_relation(parent, child, relation_type("ZANO_reference"), NULLTAG, &relation),
+            0);
+  ASSERT_EQ(AOM_save(relation), 0);
+  ASSERT_EQ(FL_create("Held", "", &folder), 0);
+  ASSERT_EQ(FL_insert(folder, child, 99999), 0);
+  ASSERT_EQ(AOM_save(folder), 0);
+  FailCalls fail;
+  EXPECT_EQ(GRM_delete_relation(relation), VM_injected_failure);
+  EXPECT_EQ(FL_remove(folder, child), VM_injected_failure);
+  int n_errors = 0;
+  EMH_ask_errors(&n_errors, nullptr, nullptr, nullptr);
+  EXPECT_EQ(n_errors, 2);
+  EMH_clear_errors();
+  ASSERT_EQ(GRM_find_relation(parent, child, relation_type("ZANO_reference"), &found), 0);
+  EXPECT_EQ(found, relation);
+  EXPECT_EQ(folder_contents(folder), std::vector<tag_t>{child});
+  EXPECT_EQ(GRM_delete_relation(relation), 0);
+  EXPECT_EQ(FL_remove(folder, child), 0);
+  EXPECT_TRUE(folder_contents(folder).empty());
 }
