@@ -203,15 +203,32 @@ static int take_change_ids(QOR_UPL_item_data_t *pidECItem) {
   return 0;
 }
 
+/* The delete of what the change step made, after a step of it failed.
+** While the step's mark is open (from the step to the line's end, going
+** back when the line failed) the delete is only tried: one the store
+** refuses is no error, the mark takes it back, and its row follows then
+** (QOR_UPL_IC_change_rolled_back). 0 with the counts moved, else the
+** delete's status. */
+static int remove_change_or_leave(int iCount, const tag_t *ptObjects,
+                                  const QOR_UPL_made_counts_t *pCounts) {
+  if (!sChangeLine.bOpen)
+    return QOR_UPL_remove_new_objects(iCount, ptObjects,
+                                      "The new change could not be removed again!", pCounts, 0);
+  return QOR_UPL_try_remove_new_objects(iCount, ptObjects, pCounts, 0);
+}
+
 /* A change item or revision just made whose change type could not be set
 ** is no change of the line's type: it is removed again (with what was
 ** made with it), so that the line fed back makes it whole. Its counts move
-** from made to failed; one that cannot be removed stays counted as made. */
+** from made to failed; one that cannot be removed stays counted as made,
+** left to the mark of the change step (remove_change_or_leave). */
 static void remove_untyped_change(QOR_UPL_item_data_t *pidECItem, tag_t tMade,
                                   const QOR_UPL_made_counts_t *pCounts) {
   (*pCounts->piCreated)++;
-  if (QOR_UPL_remove_new_item(tMade, "The new change could not be removed again!", pCounts, 0) != 0)
+  if (remove_change_or_leave(1, &tMade, pCounts) != 0) {
+    note_made_change(pidECItem); /* its row follows the mark's going back */
     return;
+  }
   ec_status_append(", EC REMOVED");
   if (tMade == pidECItem->ItemTag) pidECItem->ItemTag = NULLTAG;
   pidECItem->RevTag = NULLTAG;
@@ -351,15 +368,14 @@ int QOR_UPL_IC_change_item_get(QOR_UPL_item_data_t *pidECItem) {
 ** this step made, and the change forms it related to it, after a later
 ** step of the change (its forms, its release, its workflow process)
 ** failed the line. The change counts as not made, each form as a form not
-** made. 1 when removed; else 0 (nothing made, or the delete failed: its
-** error is recorded and everything stays). */
+** made. 1 when removed; else 0 (nothing made, or the delete failed:
+** everything stays, left to the mark of the change step). */
 static int remove_failed_change(QOR_UPL_item_data_t *pidECItem) {
   if (!sChangeStep.bMadeItem && !sChangeStep.bMadeRev) return 0;
   std::vector<tag_t> made = {sChangeStep.bMadeItem ? pidECItem->ItemTag : pidECItem->RevTag};
   made.insert(made.end(), sChangeStep.forms.begin(), sChangeStep.forms.end());
-  if (QOR_UPL_remove_new_objects((int)made.size(), made.data(),
-                                 "The new change could not be removed again!",
-                                 sChangeStep.bMadeItem ? &gmcItemsMade : &gmcRevsMade, 0) != 0)
+  if (remove_change_or_leave((int)made.size(), made.data(),
+                             sChangeStep.bMadeItem ? &gmcItemsMade : &gmcRevsMade) != 0)
     return 0;
   giFormsCreated -= (int)sChangeStep.forms.size();
   giFormsCreatedFailed += (int)sChangeStep.forms.size();

@@ -286,6 +286,53 @@ TEST_F(BomChange, WorkflowThatFailsIsRolledBack) {
   MEM_free(name);
 }
 
+/* A change the line made whose type or process then failed, and whose
+** delete the store refuses, goes back with the mark the change step
+** placed: one row EC REMOVED, no error of the refused delete, the change
+** counted as not made and gone from the store. */
+TEST_F(BomChange, AChangeTheStoreKeepsGoesWithTheChangeStepsMark) {
+  add_schema("object ChangeType | name=GhostChange | process_templates=[BasicReview,Ghost]\n");
+  const struct {
+    const char *name, *options, *fail, *error, *ec;
+  } cases[] = {
+      {"its type cannot be set", "", ",ECM_set_ec_type", "ECM_set_ec_type failed!", "EC7"},
+      {"its process cannot start", "EC PROCESS AUTO INIT = ON\nEC PROCESS TEMPLATE = Ghost\n", "",
+       "EPM_create_process failed!", "EC8"},
+  };
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~ECName\n";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string line = std::string("P1~A~C1~A~") + c.ec + "~A~Bracket\n";
+    const std::string text =
+        std::string("EC TYPE = GhostChange\nCREATE EC ITEMS = ON\n") + c.options + header + line;
+    write("kept.txt", text);
+    ASSERT_EQ(run(std::string("-i=kept.txt ") + kBomAddArgs,
+                  std::string("VELMORA_FAIL_CALL=AOM_delete,POM_delete_instances") + c.fail),
+              0)
+        << out << err;
+    const std::string log = read("kept.log");
+    EXPECT_TRUE(contains(log, c.error)) << log;
+    EXPECT_FALSE(contains(log, "could not be removed")) << log;
+    EXPECT_TRUE(contains(log, "Finished with [1] error(s)!")) << log;
+    std::vector<std::string> removed;
+    for (const std::string &row : result_rows(out))
+      if (contains(row, "REMOVE")) removed.push_back(row);
+    EXPECT_EQ(removed, (std::vector<std::string>{
+                           "EngChange (GhostChange) " + std::string(c.ec) + " / A EC REMOVED -",
+                           "C1 OCCURRENCE REMOVED -", "P1 / A BVR REMOVED -"}))
+        << out;
+    EXPECT_EQ(read("kept.rep"), header + line) << out;
+    EXPECT_EQ(summary_row(out, "Items", "CREATED"),
+              "Items CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    read_store();
+    tag_t item = NULLTAG;
+    ASSERT_EQ(ITEM_find_item(c.ec, &item), 0);
+    EXPECT_EQ(item, NULLTAG);
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* The ECName and ECDesc of a line name the change it creates: a change
 ** item found takes none of them, so a line giving a name or description
 ** the item does not hold is refused with an error naming the columns,
