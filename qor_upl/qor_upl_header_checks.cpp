@@ -48,6 +48,7 @@
 #include "upload_boms.h"
 #include "upload_items.h"
 #include "upload_kivra.h"
+#include "upload_other_columns.h"
 #include "workflow/upload_workflow_engine.h"
 
 /* Columns that the header takes in every mode, with the modes that read
@@ -535,6 +536,7 @@ void QOR_UPL_check_header(void) {
   stop_at_column_not_read();
   stop_at_effectivity_names_of_older_form();
   stop_at_modifiers_not_applied();
+  QOR_UPL_stop_at_other_modes_columns(gpszMode != nullptr ? gpszMode : "ITEMS");
   stop_at_check_out_columns_of_no_check_out();
   stop_at_id_mapping_of_no_generation();
   QOR_UPL_ITEMS_stop_at_dependants_without_key(gpszMode != nullptr ? gpszMode : "ITEMS");

@@ -23,12 +23,13 @@
 
 QOR_UPL_idfr_pos_t idfr_pos;
 
-void QOR_UPL_IDFR_add_identifier_columns_given(std::vector<int> *pviGiven) {
+void QOR_UPL_IDFR_add_identifier_columns_given(std::vector<int> *pviGiven, bool bAnyLine) {
   for (int iPosition : {idfr_pos.AlternateID, idfr_pos.AlternateRevID, idfr_pos.AlternateIDContext,
                         idfr_pos.AltIDName, idfr_pos.AltIDDesc, idfr_pos.AltRevIDName,
                         idfr_pos.AltRevIDDesc, idfr_pos.AltIDOwner, idfr_pos.AltIDGroup,
                         idfr_pos.AltIDType})
-    if (iPosition > 0 && gaszFields[iPosition][0] != '\0') pviGiven->push_back(iPosition);
+    if (iPosition > 0 && (bAnyLine || gaszFields[iPosition][0] != '\0'))
+      pviGiven->push_back(iPosition);
 }
 
 char *gpszAltIDContext = nullptr;

@@ -52,8 +52,9 @@ extern int giReleaseIdentifierRevs; /* RELEASE IDENTIFIER REVS */
 
 /* Appends to *pviGiven the positions of the alternate identifier's and its
 ** revision's columns (AlternateID to AltIDType) whose cell the line gives:
-** a mode whose lines make no identifier takes none of them. */
-void QOR_UPL_IDFR_add_identifier_columns_given(std::vector<int> *pviGiven);
+** a mode whose lines make no identifier takes none of them. With
+** bAnyLine, the columns the header has, whatever the line's cells hold. */
+void QOR_UPL_IDFR_add_identifier_columns_given(std::vector<int> *pviGiven, bool bAnyLine = false);
 
 /* ---- module callbacks ---- */
 int init_identifiers(void);

@@ -23,9 +23,10 @@
 
 QOR_UPL_kivra_pos_t kivra_pos;
 
-void QOR_UPL_KIVRA_add_classification_columns_given(std::vector<int> *pviGiven) {
+void QOR_UPL_KIVRA_add_classification_columns_given(std::vector<int> *pviGiven, bool bAnyLine) {
   for (int iPosition : {kivra_pos.IcsClassID, kivra_pos.IcoID, kivra_pos.IcoPUID})
-    if (iPosition > 0 && gaszFields[iPosition][0] != '\0') pviGiven->push_back(iPosition);
+    if (iPosition > 0 && (bAnyLine || gaszFields[iPosition][0] != '\0'))
+      pviGiven->push_back(iPosition);
 }
 
 int giKivraCreateICO = 1;

@@ -64,8 +64,10 @@ extern char **gppszKivraAttrValues;
 /* ---- module callbacks ---- */
 /* Appends to *pviGiven the positions of the classification columns
 ** (IcsClassID, IcoID, IcoPUID) whose cell the line gives: a mode whose
-** lines classify nothing takes none of them. */
-void QOR_UPL_KIVRA_add_classification_columns_given(std::vector<int> *pviGiven);
+** lines classify nothing takes none of them. With bAnyLine, the columns
+** the header has, whatever the line's cells hold. */
+void QOR_UPL_KIVRA_add_classification_columns_given(std::vector<int> *pviGiven,
+                                                    bool bAnyLine = false);
 
 int init_kivra(void);
 int check_args_kivra(void);

@@ -1,6 +1,7 @@
 /*
-** The table of which kinds of object's columns each mode refuses on a line
-** (upload_other_columns.h). No state.
+** The table of which kinds of object's columns each mode leaves unread,
+** and the header stop and line refusal of them (upload_other_columns.h).
+** No state.
 */
 #include "upload_other_columns.h"
 
@@ -11,6 +12,7 @@
 #include "files/upload_files_engine.h"
 #include "forms/upload_forms_engine.h"
 #include "mfg/upload_mfg_engine.h"
+#include "qor_upl_set_details_held.h"
 #include "upload_identifiers.h"
 #include "upload_kivra.h"
 
@@ -27,7 +29,7 @@ enum {
 
 static const struct {
   unsigned uKind;
-  void (*pfnAddGiven)(std::vector<int> *pviGiven);
+  void (*pfnAddGiven)(std::vector<int> *pviGiven, bool bAnyLine);
 } saKinds[] = {
     {KIND_BOM_LINE, QOR_UPL_BOM_add_bom_columns_given},
     {KIND_MFG, QOR_UPL_MFG_add_mfg_columns_given},
@@ -45,34 +47,48 @@ static const struct {
 ** with their parents; the workflow mode processes holding the objects it
 ** attaches (collaboration contexts among them, with their configuration
 ** contexts, but no other manufacturing object); the projects mode projects
-** and their items. */
+** and their items. A mode is known by each of its names. */
 static const struct {
-  const char *pszMode;
+  const char *apszModes[3]; /* null ends the list */
   unsigned uRefusedKinds;
 } saModes[] = {
-    {"ITEMS", KIND_BOM_LINE | KIND_MFG | KIND_CONTEXT | KIND_FORM | KIND_DATASET |
+    {{"ITEMS"}, KIND_BOM_LINE | KIND_MFG | KIND_CONTEXT | KIND_FORM | KIND_DATASET |
                   KIND_IDENTIFIER | KIND_CLASSIFICATION},
-    {"FORMS", KIND_BOM_LINE | KIND_MFG | KIND_CONTEXT | KIND_DATASET | KIND_IDENTIFIER |
+    {{"FORMS", "CREATE_FORMS", "UPDATE_FORMS"}, KIND_BOM_LINE | KIND_MFG | KIND_CONTEXT | KIND_DATASET | KIND_IDENTIFIER |
                   KIND_CLASSIFICATION},
-    {"IDENTIFIERS", KIND_BOM_LINE | KIND_MFG | KIND_CONTEXT | KIND_FORM | KIND_DATASET |
+    {{"IDENTIFIERS"}, KIND_BOM_LINE | KIND_MFG | KIND_CONTEXT | KIND_FORM | KIND_DATASET |
                         KIND_CLASSIFICATION},
-    {"KIVRA", KIND_BOM_LINE | KIND_MFG | KIND_CONTEXT | KIND_FORM | KIND_DATASET |
+    {{"KIVRA"}, KIND_BOM_LINE | KIND_MFG | KIND_CONTEXT | KIND_FORM | KIND_DATASET |
                   KIND_IDENTIFIER},
-    {"DATASETS", KIND_BOM_LINE | KIND_MFG | KIND_CONTEXT | KIND_IDENTIFIER | KIND_CLASSIFICATION},
-    {"WORKFLOW", KIND_BOM_LINE | KIND_MFG | KIND_FORM | KIND_DATASET | KIND_IDENTIFIER |
+    {{"DATASETS"}, KIND_BOM_LINE | KIND_MFG | KIND_CONTEXT | KIND_IDENTIFIER | KIND_CLASSIFICATION},
+    {{"WORKFLOW"}, KIND_BOM_LINE | KIND_MFG | KIND_FORM | KIND_DATASET | KIND_IDENTIFIER |
                      KIND_CLASSIFICATION},
-    {"PROJECTS", KIND_BOM_LINE | KIND_MFG | KIND_CONTEXT | KIND_FORM | KIND_DATASET |
+    {{"PROJECTS"}, KIND_BOM_LINE | KIND_MFG | KIND_CONTEXT | KIND_FORM | KIND_DATASET |
                      KIND_IDENTIFIER | KIND_CLASSIFICATION},
 };
 
-std::vector<int> QOR_UPL_other_modes_columns_given(const char *pszMode) {
+/* The columns of the kinds the mode refuses: those whose cell the line
+** gives, or with bAnyLine those the header has. */
+static std::vector<int> other_modes_columns(const char *pszMode, bool bAnyLine) {
   std::vector<int> viGiven;
   for (const auto &mode : saModes) {
-    if (std::strcmp(mode.pszMode, pszMode) != 0) continue;
+    bool bMode = false;
+    for (const char *pszName : mode.apszModes)
+      bMode = bMode || (pszName != nullptr && std::strcmp(pszName, pszMode) == 0);
+    if (!bMode) continue;
     for (const auto &kind : saKinds)
-      if ((mode.uRefusedKinds & kind.uKind) != 0) kind.pfnAddGiven(&viGiven);
+      if ((mode.uRefusedKinds & kind.uKind) != 0) kind.pfnAddGiven(&viGiven, bAnyLine);
   }
   std::sort(viGiven.begin(), viGiven.end());
   viGiven.erase(std::unique(viGiven.begin(), viGiven.end()), viGiven.end());
   return viGiven;
+}
+
+std::vector<int> QOR_UPL_other_modes_columns_given(const char *pszMode) {
+  return other_modes_columns(pszMode, false);
+}
+
+void QOR_UPL_stop_at_other_modes_columns(const char *pszMode) {
+  QOR_UPL_stop_at_first_of_columns(other_modes_columns(pszMode, true), pszMode,
+                                   "no object a line of the mode makes or finds is of their kind");
 }

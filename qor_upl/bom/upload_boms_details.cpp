@@ -69,13 +69,15 @@ static const int *const sapiBomLineColumns[] = {
     &fld_pos.MVarOptValType, &fld_pos.MVarOptVal, &fld_pos.MVarOptDefVal, &fld_pos.MVarOptCond,
     &fld_pos.MVarOptAction};
 
-void QOR_UPL_BOM_add_bom_columns_given(std::vector<int> *pviGiven) {
+void QOR_UPL_BOM_add_bom_columns_given(std::vector<int> *pviGiven, bool bAnyLine) {
+  auto given = [bAnyLine](int iPosition) {
+    return iPosition > 0 && (bAnyLine || gaszFields[iPosition][0] != '\0');
+  };
   for (const int *piColumn : sapiBomLineColumns)
-    if (*piColumn > 0 && gaszFields[*piColumn][0] != '\0') pviGiven->push_back(*piColumn);
+    if (given(*piColumn)) pviGiven->push_back(*piColumn);
   /* the occurrence notes */
   for (int i = 0; i < giOccNotesAttCount; i++)
-    if (gaOccNotesAtt[i].pos > 0 && gaszFields[gaOccNotesAtt[i].pos][0] != '\0')
-      pviGiven->push_back(gaOccNotesAtt[i].pos);
+    if (given(gaOccNotesAtt[i].pos)) pviGiven->push_back(gaOccNotesAtt[i].pos);
 }
 
 /* ---------- the steps of an occurrence ---------- */

@@ -119,7 +119,8 @@ int remove_alternates(tag_t tBOMLine);
 /* Appends to *pviGiven the positions of a BOM line's columns (its child,
 ** occurrence and notes, substitutes, alternates, links, absolute
 ** occurrences, change, variant options and rules) whose cell the line
-** gives: a mode whose lines make no BOM line takes none of them. */
-void QOR_UPL_BOM_add_bom_columns_given(std::vector<int> *pviGiven);
+** gives: a mode whose lines make no BOM line takes none of them. With
+** bAnyLine, the columns the header has, whatever the line's cells hold. */
+void QOR_UPL_BOM_add_bom_columns_given(std::vector<int> *pviGiven, bool bAnyLine = false);
 
 #endif

@@ -120,13 +120,14 @@ void qor_upl_files_form_columns_given(std::vector<int> *pviPositions) {
     if (iPosition > 0 && !is_blank(gaszFields[iPosition])) pviPositions->push_back(iPosition);
 }
 
-void QOR_UPL_FILES_add_dataset_columns_given(std::vector<int> *pviGiven) {
+void QOR_UPL_FILES_add_dataset_columns_given(std::vector<int> *pviGiven, bool bAnyLine) {
   for (int iPosition :
        {file_pos.File, file_pos.DsetID, file_pos.DsetRev, file_pos.DsetName, file_pos.NewDsetName,
         file_pos.DsetDesc, file_pos.DsetType, file_pos.FileRefName, file_pos.FormRefName,
         file_pos.DsetOwner, file_pos.DsetGroup, file_pos.DsetCrtDate, file_pos.DsetModDate,
         file_pos.DsetModBy, file_pos.Volume})
-    if (iPosition > 0 && gaszFields[iPosition][0] != '\0') pviGiven->push_back(iPosition);
+    if (iPosition > 0 && (bAnyLine || gaszFields[iPosition][0] != '\0'))
+      pviGiven->push_back(iPosition);
 }
 
 std::vector<int> qor_upl_files_file_columns_given(void) {

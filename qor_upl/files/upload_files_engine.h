@@ -194,7 +194,8 @@ void qor_upl_files_check_ref_option(int iOption);
 /* Appends to *pviGiven, in header order, the positions of the dataset
 ** columns (the dataset's id, revision, names, description, type, owner,
 ** dates and last modifier, its file, references and volume) whose cell the
-** line gives: a mode whose lines make no dataset takes none of them. */
-void QOR_UPL_FILES_add_dataset_columns_given(std::vector<int> *pviGiven);
+** line gives: a mode whose lines make no dataset takes none of them. With
+** bAnyLine, the columns the header has, whatever the line's cells hold. */
+void QOR_UPL_FILES_add_dataset_columns_given(std::vector<int> *pviGiven, bool bAnyLine = false);
 
 #endif

@@ -49,11 +49,12 @@ static const char *line_cell(int iPosition) {
   return gaszFields[iPosition];
 }
 
-void QOR_UPL_FORM_add_form_columns_given(std::vector<int> *pviGiven) {
+void QOR_UPL_FORM_add_form_columns_given(std::vector<int> *pviGiven, bool bAnyLine) {
   for (int iPosition : {form_pos.FormName, form_pos.FormDesc, form_pos.FormType, form_pos.FormOwner,
                         form_pos.FormGroup, form_pos.FormCrtDate, form_pos.FormModDate,
                         form_pos.FormModBy, form_pos.FormStatus})
-    if (iPosition > 0 && gaszFields[iPosition][0] != '\0') pviGiven->push_back(iPosition);
+    if (iPosition > 0 && (bAnyLine || gaszFields[iPosition][0] != '\0'))
+      pviGiven->push_back(iPosition);
 }
 
 void QOR_UPL_FORM_init_form_data(QOR_UPL_form_data_t *pformData) {

@@ -79,8 +79,9 @@ typedef struct QOR_UPL_form_data_s {
 void QOR_UPL_FORM_init_form_data(QOR_UPL_form_data_t *pformData);
 /* Appends to *pviGiven the positions of the form columns (FormName to
 ** FormStatus) whose cell the line gives: a mode whose lines make no form
-** takes none of them. */
-void QOR_UPL_FORM_add_form_columns_given(std::vector<int> *pviGiven);
+** takes none of them. With bAnyLine, the columns the header has, whatever
+** the line's cells hold. */
+void QOR_UPL_FORM_add_form_columns_given(std::vector<int> *pviGiven, bool bAnyLine = false);
 /* Fills the table of the header's F: and FD: columns, once per run (later
 ** calls do nothing). Gives the number of columns refused, each a header
 ** error written to the output: an attribute name over 79 characters. */

@@ -94,12 +94,12 @@ static void add_columns_given(const int *const *apiColumns, int iCount,
       pviGiven->push_back(*apiColumns[i]);
 }
 
-void QOR_UPL_MFG_add_mfg_columns_given(std::vector<int> *pviGiven) {
-  add_columns_given(sapiMfgColumns, COUNT_OF(sapiMfgColumns), pviGiven);
+void QOR_UPL_MFG_add_mfg_columns_given(std::vector<int> *pviGiven, bool bAnyLine) {
+  add_columns_given(sapiMfgColumns, COUNT_OF(sapiMfgColumns), pviGiven, bAnyLine);
 }
 
-void QOR_UPL_MFG_add_context_columns_given(std::vector<int> *pviGiven) {
-  add_columns_given(sapiContextColumns, COUNT_OF(sapiContextColumns), pviGiven);
+void QOR_UPL_MFG_add_context_columns_given(std::vector<int> *pviGiven, bool bAnyLine) {
+  add_columns_given(sapiContextColumns, COUNT_OF(sapiContextColumns), pviGiven, bAnyLine);
 }
 
 void QOR_UPL_MFG_add_context_columns_of_header(std::vector<int> *pviColumns) {

@@ -153,12 +153,13 @@ extern const int giMfgReportModeSwitchCount;
 /* Appends to *pviGiven the positions of the manufacturing columns
 ** (processes, operations, activities, work areas, targets, structure
 ** contexts, assignments) whose cell the line gives: a mode whose lines
-** make no manufacturing object takes none of them. */
-void QOR_UPL_MFG_add_mfg_columns_given(std::vector<int> *pviGiven);
+** make no manufacturing object takes none of them. With bAnyLine, the
+** columns the header has, whatever the line's cells hold. */
+void QOR_UPL_MFG_add_mfg_columns_given(std::vector<int> *pviGiven, bool bAnyLine = false);
 /* Likewise for the columns of a collaboration context and its
 ** configuration context (CCName ... CCSOSOptSet, CfgContextType), which
 ** only the manufacturing and workflow modes read. */
-void QOR_UPL_MFG_add_context_columns_given(std::vector<int> *pviGiven);
+void QOR_UPL_MFG_add_context_columns_given(std::vector<int> *pviGiven, bool bAnyLine = false);
 /* The same columns the header has, whatever the line's cells hold. */
 void QOR_UPL_MFG_add_context_columns_of_header(std::vector<int> *pviColumns);
 

@@ -191,8 +191,10 @@ TEST_F(ModeSetups, HelpSectionsOfTheFourModes) {
 }
 
 /* An items run takes the four modules' options and columns: every option
-** line is echoed, no column is unknown, nothing asks for the bypass, and
-** the items are made. */
+** line is echoed, no column is unknown and nothing asks for the bypass.
+** The items mode makes no alternate identifier and no classification: the
+** header stops the run at the first of their columns, naming them all and
+** the mode, and no item is made. */
 TEST_F(ModeSetups, ItemsRunTakesTheModulesOptionsAndColumns) {
   add_contexts();
   write("run.cfg",
@@ -209,7 +211,10 @@ TEST_F(ModeSetups, ItemsRunTakesTheModulesOptionsAndColumns) {
         "~WFProcessTpl\n"
         "S-1~A~~~~~~~\n"
         "S-2~A~~~~~~~\n");
-  ASSERT_EQ(run("-i=data.txt -cfg=run.cfg"), 0) << out << err;
+  ASSERT_EQ(run("-i=data.txt -cfg=run.cfg"), 2) << out << err;
+  EXPECT_TRUE(contains(out, qor_test::other_modes_columns_stop(
+                                "ITEMS", "AlternateID", 3, "AlternateID, AlternateRevID, IcsClassID")))
+      << out;
   const struct {
     const char *tag, *label, *value;
   } echoes[] = {
@@ -223,17 +228,16 @@ TEST_F(ModeSetups, ItemsRunTakesTheModulesOptionsAndColumns) {
   }
   EXPECT_FALSE(contains(out, "Unknown")) << out;
   EXPECT_FALSE(contains(out, "HEADER ERROR")) << out;
-  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+  EXPECT_FALSE(contains(out, "\nFinished Successfully.\n")) << out;
   std::string log = read("data.log");
   EXPECT_FALSE(contains(log, "Turning on bypass")) << log;
   for (const char *block : {"<< IDENTIFIER Settings >>", "<< KIVRA Settings >>",
                             "<< PROJECT Settings >>", "<< WORKFLOW Settings >>"}) {
     EXPECT_FALSE(contains(log, block)) << block;
   }
-  EXPECT_EQ(read("data.rep"), "");
   read_store();
-  EXPECT_TRUE(item_exists("S-1"));
-  EXPECT_TRUE(item_exists("S-2"));
+  EXPECT_FALSE(item_exists("S-1"));
+  EXPECT_FALSE(item_exists("S-2"));
 }
 
 /* The option lines and headers that stop a run, on the real program: the

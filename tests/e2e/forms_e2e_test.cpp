@@ -892,13 +892,13 @@ TEST_F(FormsUpload, PlainColumnsOfAParentLeftAsItIsAreRefused) {
   }
 }
 
-/* A cell of a column that names another mode's object (a BOM line, a
-** manufacturing object, a dataset, an alternate identifier, a
-** classification) is taken by no step of the forms modes: the line is
-** refused naming the column, with its repeat line, and no form is made or
-** attached, with a parent or without; the same line without the cell is
-** done. */
-TEST_F(FormsUpload, ValuesOfAnotherModesObjectRefuseTheLine) {
+/* A column that names another mode's object (a BOM line, a manufacturing
+** object, a dataset, an alternate identifier, a classification) is taken
+** by no step of the forms modes: the header stops the run with exit code
+** 2, naming the column and the mode, before any line is read, and no form
+** is made or attached, with a parent or without; the same line under the
+** header without the column is done. */
+TEST_F(FormsUpload, ColumnsOfAnotherModesObjectStopTheRun) {
   write("items.txt", "!~ItemID~RevID~Name\nQ-9~A~Part\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
   const std::string options = "RELATION PARENT TYPE = REV\nRELATION NAME = ZANO_reference\n";
@@ -914,21 +914,26 @@ TEST_F(FormsUpload, ValuesOfAnotherModesObjectRefuseTheLine) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.column);
     const std::string form = std::string("F-") + c.column;
-    const std::string header =
-        std::string("!~") + c.parent + "FormName~FormType~" + c.column + "\n";
-    const std::string refused = std::string(c.parent_cells) + form + "~TestForm~X\n";
-    write("line.txt", options + header + refused + c.parent_cells + form + "~TestForm~\n");
+    const std::string columns = std::string("!~") + c.parent + "FormName~FormType~";
+    write("line.txt", options + columns + c.column + "\n" + c.parent_cells + form +
+                          "~TestForm~X\n");
+    ASSERT_EQ(run("-i=line.txt -m=FORMS"), 2) << out << err;
+    EXPECT_TRUE(has(out, qor_test::other_modes_columns_stop("FORMS", c.column,
+                                                            qor_test::count_of(columns, "~"),
+                                                            c.column)))
+        << out;
+    EXPECT_TRUE(qor_test::result_rows(out).empty()) << out;
+    read_store();
+    EXPECT_EQ(forms_named(form.c_str()).size(), 0u);
+    ITK_exit_module(TRUE);
+
+    write("line.txt", options + columns.substr(0, columns.size() - 1) + "\n" + c.parent_cells +
+                          form + "~TestForm\n");
     ASSERT_EQ(run("-i=line.txt -m=FORMS"), 0) << out << err;
-    EXPECT_TRUE(has(out, "NOTHING DONE")) << out;
-    EXPECT_TRUE(has(read("line.log"), std::string("No object of the line is of their kind: the "
-                                                  "values of ") +
-                                          c.column + " are ignored!"))
-        << read("line.log");
-    EXPECT_EQ(read("line.rep"), header + refused) << out;
+    EXPECT_EQ(read("line.rep"), "") << out;
     EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
               "Forms CREATED - Successfully: [1], Failed: [0], Errors: [0]")
         << out;
-    EXPECT_EQ(summary_row(out, "Forms", "UPDATED"), "") << out; /* made by the second line */
     read_store();
     EXPECT_EQ(forms_named(form.c_str()).size(), 1u);
     ITK_exit_module(TRUE);

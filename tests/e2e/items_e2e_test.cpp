@@ -207,12 +207,12 @@ TEST_F(ItemsUpload, ModeNamesChooseCreationAndUpdates) {
   EXPECT_EQ(text(item("M-1"), "object_desc"), "Changed");
 }
 
-/* The items mode makes and updates items and revisions only: a value in a
-** column that names another mode's object (a BOM child, a dataset or its
-** file, a form) would be ignored, so its line is refused before anything
-** is done, names the column in its error and is repeated, under every
-** mode name; a line that leaves those cells empty is done. */
-TEST_F(ItemsUpload, ValuesOfAnotherModesObjectRefuseTheirLine) {
+/* The items mode makes and updates items and revisions only: a column
+** that names another mode's object (a BOM child, a dataset or its file, a
+** form) would be ignored on every line, so the header stops the run with
+** exit code 2, naming the column and the mode (ITEMS under every mode
+** name), before any line is read: nothing changes. */
+TEST_F(ItemsUpload, ColumnsOfAnotherModesObjectStopTheRun) {
   write("seed.txt", "!~ItemID~RevID~Name\nM-1~A~Original\nM-2~A~Original\n");
   ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
   struct Case {
@@ -245,24 +245,25 @@ TEST_F(ItemsUpload, ValuesOfAnotherModesObjectRefuseTheirLine) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.header);
-    /* without the refusal the first line would rename M-1 (to x or to
+    /* without the stop the first line would rename M-1 (to x or to
     ** Renamed); the second line gives no value of the column */
+    const std::string header = c.header;
+    const size_t position =
+        count_of(header.substr(0, header.find(std::string("~") + c.column) + 1), "~");
     const std::string refused = "M-1~A~x~Renamed\n";
-    const bool name_first = std::string(c.header).find("~Name~") != std::string::npos;
+    const bool name_first = header.find("~Name~") != std::string::npos;
     const std::string kept = name_first ? "M-2~A~Kept~\n" : "M-2~A~~Kept\n";
-    write("data.txt", std::string("UPDATE REVS = ON\nUPDATE ITEMS = ON\n") + c.header + refused +
+    write("data.txt", std::string("UPDATE REVS = ON\nUPDATE ITEMS = ON\n") + header + refused +
                           kept);
-    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
-    EXPECT_NE(read("data.log").find(std::string("No object of the line is of their kind: the "
-                                                "values of ") +
-                                    c.column + " are ignored!"),
-              std::string::npos)
-        << read("data.log");
-    EXPECT_EQ(read("data.rep"), std::string(c.header) + refused) << out;
+    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 2) << out << err;
+    EXPECT_TRUE(qor_test::contains(out, qor_test::other_modes_columns_stop("ITEMS", c.column,
+                                                                           position, c.column)))
+        << out;
+    EXPECT_TRUE(qor_test::result_rows(out).empty()) << out;
     EXPECT_EQ(out.find("Finished Successfully."), std::string::npos) << out;
     read_store();
     EXPECT_EQ(text(item("M-1"), "object_name"), "Original");
-    EXPECT_EQ(text(item("M-2"), "object_name"), "Kept");
+    EXPECT_EQ(text(item("M-2"), "object_name"), "Original");
     ITK_exit_module(TRUE);
   }
 }

@@ -5,6 +5,7 @@
 ** store is read back to show that nothing was made or assigned for them. */
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -292,74 +293,22 @@ TEST_F(LinesNotDone, LineAfterARefusedIdIsNotTakenForItsRepeat) {
   }
 }
 
-/* The identifiers, kivra and projects modes make no BOM child, form or
-** dataset, and the identifiers and kivra modes none of each other's
-** objects: a line giving a value in such a column is refused before
-** anything is looked up (NOTHING DONE, an error naming the column) and
-** repeated, and makes nothing; the same line without the value is done. */
-TEST_F(LinesNotDone, ValuesOfObjectsTheModeDoesNotMakeRefuseTheLine) {
-  ASSERT_EQ(VELMORA_open_store(store.path.c_str()), 0);
-  ASSERT_EQ(VELMORA_load_schema_text(
-                "object ClassificationClass | class_id=C100 | class_name=Bolts | attr_ids=[1000]\n"),
-            0);
-  VELMORA_close_store();
-  struct Case {
-    const char *mode, *options, *header, *line; /* the header's last column takes "X" */
-    const char *made;                           /* the item the done line makes */
-  } cases[] = {
-      {"IDENTIFIERS", "CREATE ITEMS = ON\nALTERNATE ID CONTEXT = ERP\n",
-       "!~ItemID~RevID~AlternateID~AlternateRevID~DsetName\n", "V-1~A~Y-1~01~", "V-1"},
-      {"KIVRA", "CREATE ITEMS = ON\n", "!~ItemID~RevID~IcsClassID~IcsAttr:1000~FormName\n",
-       "V-2~A~C100~M4~", "V-2"},
-      /* the other's columns: a classification's, an alternate identifier's */
-      {"IDENTIFIERS", "CREATE ITEMS = ON\nALTERNATE ID CONTEXT = ERP\n",
-       "!~ItemID~RevID~AlternateID~AlternateRevID~IcsClassID\n", "V-4~A~Y-4~01~", "V-4"},
-      {"KIVRA", "CREATE ITEMS = ON\n", "!~ItemID~RevID~IcsClassID~IcsAttr:1000~AlternateID\n",
-       "V-5~A~C100~M4~", "V-5"},
-      {"PROJECTS", "CREATE ITEMS = ON\nCREATE PROJECTS = ON\n", "!~ProjID~ItemID~RevID~ChildID\n",
-       "VP-1~V-3~A~", "V-3"},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.mode);
-    const std::string column =
-        std::string(c.header).substr(std::string(c.header).rfind('~') + 1);
-    const std::string refused = std::string(c.line) + "X\n";
-    write("data.txt", std::string(c.options) + c.header + refused);
-    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
-    EXPECT_TRUE(contains(out, "NOTHING DONE")) << out;
-    EXPECT_TRUE(contains(read("data.log"), "No object of the line is of their kind: the values of " +
-                                               column.substr(0, column.size() - 1) +
-                                               " are ignored!"))
-        << read("data.log");
-    EXPECT_EQ(read("data.rep"), c.header + refused) << out;
-    EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
-    read_store();
-    EXPECT_EQ(item(c.made), NULLTAG);
-    tag_t project = NULLTAG;
-    EXPECT_EQ(PROJ_find("VP-1", &project), 0);
-    EXPECT_EQ(project, NULLTAG);
-    ITK_exit_module(TRUE);
-
-    write("data.txt", std::string(c.options) + c.header + c.line + "\n");
-    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
-    EXPECT_EQ(read("data.rep"), "") << out;
-    read_store();
-    EXPECT_NE(item(c.made), NULLTAG);
-    ITK_exit_module(TRUE);
-  }
-}
-
-/* The items, projects, identifiers, kivra and datasets modes make no BOM
-** line and no manufacturing object, and the items, projects and datasets
-** modes no alternate identifier and no classification; the workflow mode
-** makes none of these (it attaches collaboration contexts, no other
-** manufacturing object) and no form or dataset: a line giving a
-** value in one of their columns (a quantity, a sequence number, an
-** occurrence quantity, a process, an operation, a work area, a structure
-** context, an alternate id, a class) is refused before anything is looked up
-** (NOTHING DONE in the line's row, an error naming the column), repeated,
-** and makes nothing; the same line without the value is done. */
-TEST_F(LinesNotDone, ValuesOfOtherModesObjectsRefuseTheLine) {
+/* A mode whose lines make or find no object of a kind reads none of its
+** columns: the items, projects, identifiers, kivra and datasets modes make
+** no BOM line and no manufacturing object; the items, projects and
+** datasets modes no alternate identifier and no classification, the
+** identifiers and kivra modes none of each other's; the identifiers, kivra
+** and projects modes no form or dataset; the items mode no collaboration
+** context; the workflow mode none of these (it attaches collaboration
+** contexts, no other manufacturing object) and no form or dataset; the
+** forms modes, under each of their names, no dataset. A header with such
+** a column (a quantity, a sequence number, an occurrence quantity, a
+** child, a process, an operation, a work area, a structure context, an
+** alternate id, a class, a form, a dataset) stops the run at the header
+** with exit code 2, naming the column and the mode, before any line is
+** read: no rows, nothing made. The same line under the header without the
+** column is done. */
+TEST_F(LinesNotDone, ColumnsOfOtherModesObjectsStopTheRun) {
   ASSERT_EQ(VELMORA_open_store(store.path.c_str()), 0);
   ASSERT_EQ(
       VELMORA_load_schema_text(
@@ -374,70 +323,76 @@ TEST_F(LinesNotDone, ValuesOfOtherModesObjectsRefuseTheLine) {
   const char *projects = "CREATE ITEMS = ON\nCREATE PROJECTS = ON\n";
   const char *identifiers = "CREATE ITEMS = ON\nALTERNATE ID CONTEXT = ERP\n";
   const char *datasets = "CREATE ITEMS = ON\nCREATE DATASET = ON\n";
+  const char *forms = "CREATE ITEMS = ON\nFORM TYPE = Form\n";
   struct Case {
     const char *mode, *options, *columns; /* the header's last column takes the value */
     const char *cells, *value;
-    const char *made, *project; /* the item (and project) the done line makes */
-    const char *row;            /* the refused line's row */
+    const char *made, *project; /* the item (and project) the line makes without the column */
   } cases[] = {
-      {"PROJECTS", projects, "ProjID~ItemID~RevID~Qty", "BP-1~B-1~A~", "2", "B-1", "BP-1",
-       "Project BP-1 NOTHING DONE"},
-      {"PROJECTS", projects, "ProjID~ItemID~RevID~ProcID", "BP-2~B-2~A~", "P-7", "B-2", "BP-2",
-       "Project BP-2 NOTHING DONE"},
+      {"IDENTIFIERS", identifiers, "ItemID~RevID~AlternateID~AlternateRevID~DsetName",
+       "V-1~A~Y-1~01~", "X", "V-1", nullptr},
+      {"KIVRA", "CREATE ITEMS = ON\n", "ItemID~RevID~IcsClassID~IcsAttr:1000~FormName",
+       "V-2~A~C100~M4~", "X", "V-2", nullptr},
+      /* the other's columns: a classification's, an alternate identifier's */
+      {"IDENTIFIERS", identifiers, "ItemID~RevID~AlternateID~AlternateRevID~IcsClassID",
+       "V-4~A~Y-4~01~", "X", "V-4", nullptr},
+      {"KIVRA", "CREATE ITEMS = ON\n", "ItemID~RevID~IcsClassID~IcsAttr:1000~AlternateID",
+       "V-5~A~C100~M4~", "X", "V-5", nullptr},
+      {"PROJECTS", projects, "ProjID~ItemID~RevID~ChildID", "VP-1~V-3~A~", "X", "V-3", "VP-1"},
+      {"PROJECTS", projects, "ProjID~ItemID~RevID~Qty", "BP-1~B-1~A~", "2", "B-1", "BP-1"},
+      {"PROJECTS", projects, "ProjID~ItemID~RevID~ProcID", "BP-2~B-2~A~", "P-7", "B-2", "BP-2"},
       {"IDENTIFIERS", identifiers, "ItemID~RevID~AlternateID~AlternateRevID~SeqNo", "B-3~A~Y-3~01~",
-       "10", "B-3", nullptr, "Item B-3 NOTHING DONE"},
+       "10", "B-3", nullptr},
       {"IDENTIFIERS", identifiers, "ItemID~RevID~AlternateID~AlternateRevID~OpID", "B-4~A~Y-4~01~",
-       "O-1", "B-4", nullptr, "Item B-4 NOTHING DONE"},
+       "O-1", "B-4", nullptr},
       {"KIVRA", "CREATE ITEMS = ON\n", "ItemID~RevID~IcsClassID~IcsAttr:1000~OccQty",
-       "B-5~A~C100~M4~", "3", "B-5", nullptr, "Kivra C100 NOTHING DONE"},
+       "B-5~A~C100~M4~", "3", "B-5", nullptr},
       {"KIVRA", "CREATE ITEMS = ON\n", "ItemID~RevID~IcsClassID~IcsAttr:1000~WorkID",
-       "B-6~A~C100~M4~", "W-1", "B-6", nullptr, "Kivra C100 NOTHING DONE"},
-      {"ITEMS", "", "ItemID~RevID~AlternateID", "B-7~A~", "Y-7", "B-7", nullptr,
-       "Item B-7 NOTHING DONE"},
-      {"ITEMS", "", "ItemID~RevID~IcsClassID", "B-8~A~", "C100", "B-8", nullptr,
-       "Item B-8 NOTHING DONE"},
-      {"ITEMS", "", "ItemID~RevID~CCName", "B-11~A~", "Press", "B-11", nullptr,
-       "Item B-11 NOTHING DONE"},
+       "B-6~A~C100~M4~", "W-1", "B-6", nullptr},
+      {"ITEMS", "", "ItemID~RevID~AlternateID", "B-7~A~", "Y-7", "B-7", nullptr},
+      {"ITEMS", "", "ItemID~RevID~IcsClassID", "B-8~A~", "C100", "B-8", nullptr},
+      {"ITEMS", "", "ItemID~RevID~CCName", "B-11~A~", "Press", "B-11", nullptr},
+      {"ITEMS", "", "ItemID~RevID~CCDesc", "B-12~A~", "Line one", "B-12", nullptr},
+      {"UPDATE_CREATE", "", "ItemID~RevID~Qty", "B-13~A~", "2", "B-13", nullptr},
       {"PROJECTS", projects, "ProjID~ItemID~RevID~AlternateID", "BP-9~B-9~A~", "Y-9", "B-9",
-       "BP-9", "Project BP-9 NOTHING DONE"},
+       "BP-9"},
       {"PROJECTS", projects, "ProjID~ItemID~RevID~IcsClassID", "BP-10~B-10~A~", "C100", "B-10",
-       "BP-10", "Project BP-10 NOTHING DONE"},
+       "BP-10"},
       {"DATASETS", datasets, "ItemID~RevID~DsetName~DsetType~Qty", "DQ-1~A~D1~TextDoc~", "2",
-       "DQ-1", nullptr, "Item DQ-1 NOTHING DONE"},
+       "DQ-1", nullptr},
       {"DATASETS", datasets, "ItemID~RevID~DsetName~DsetType~AlternateID", "DQ-2~A~D2~TextDoc~",
-       "Y-2", "DQ-2", nullptr, "Item DQ-2 NOTHING DONE"},
+       "Y-2", "DQ-2", nullptr},
       {"DATASETS", datasets, "ItemID~RevID~DsetName~DsetType~IcsClassID", "DQ-3~A~D3~TextDoc~",
-       "C100", "DQ-3", nullptr, "Item DQ-3 NOTHING DONE"},
+       "C100", "DQ-3", nullptr},
       {"WORKFLOW", "CREATE ITEMS = ON\n", "WFProcessName~WFProcessTpl~ItemID~RevID~Qty",
-       "R-1~BasicReview~WQ-1~A~", "2", "WQ-1", nullptr, "BasicReview R-1 NOTHING DONE"},
+       "R-1~BasicReview~WQ-1~A~", "2", "WQ-1", nullptr},
       {"WORKFLOW", "CREATE ITEMS = ON\n", "WFProcessName~WFProcessTpl~ItemID~RevID~FormName",
-       "R-2~BasicReview~WQ-2~A~", "F-2", "WQ-2", nullptr, "BasicReview R-2 NOTHING DONE"},
+       "R-2~BasicReview~WQ-2~A~", "F-2", "WQ-2", nullptr},
       {"WORKFLOW", "CREATE ITEMS = ON\n", "WFProcessName~WFProcessTpl~ItemID~RevID~DsetName",
-       "R-3~BasicReview~WQ-3~A~", "D-3", "WQ-3", nullptr, "BasicReview R-3 NOTHING DONE"},
+       "R-3~BasicReview~WQ-3~A~", "D-3", "WQ-3", nullptr},
       {"WORKFLOW", "CREATE ITEMS = ON\n", "WFProcessName~WFProcessTpl~ItemID~RevID~AlternateID",
-       "R-4~BasicReview~WQ-4~A~", "Y-4", "WQ-4", nullptr, "BasicReview R-4 NOTHING DONE"},
+       "R-4~BasicReview~WQ-4~A~", "Y-4", "WQ-4", nullptr},
       {"WORKFLOW", "CREATE ITEMS = ON\n", "WFProcessName~WFProcessTpl~ItemID~RevID~IcsClassID",
-       "R-5~BasicReview~WQ-5~A~", "C100", "WQ-5", nullptr, "BasicReview R-5 NOTHING DONE"},
+       "R-5~BasicReview~WQ-5~A~", "C100", "WQ-5", nullptr},
       {"WORKFLOW", "CREATE ITEMS = ON\n", "WFProcessName~WFProcessTpl~ItemID~RevID~ProcID",
-       "R-6~BasicReview~WQ-6~A~", "V9", "WQ-6", nullptr, "BasicReview R-6 NOTHING DONE"},
+       "R-6~BasicReview~WQ-6~A~", "V9", "WQ-6", nullptr},
       {"WORKFLOW", "CREATE ITEMS = ON\n", "WFProcessName~WFProcessTpl~ItemID~RevID~SCName",
-       "R-7~BasicReview~WQ-7~A~", "S-7", "WQ-7", nullptr, "BasicReview R-7 NOTHING DONE"},
+       "R-7~BasicReview~WQ-7~A~", "S-7", "WQ-7", nullptr},
+      {"FORMS", forms, "ItemID~RevID~FormName~FormDesc~DsetName", "FQ-1~A~F1~d~", "D-1", "FQ-1",
+       nullptr},
+      {"CREATE_FORMS", forms, "ItemID~RevID~FormName~FormDesc~Qty", "FQ-2~A~F2~d~", "2", "FQ-2",
+       nullptr},
   };
   for (const Case &c : cases) {
     const std::string columns = c.columns;
     const std::string column = columns.substr(columns.rfind('~') + 1);
+    const size_t position = count_of(columns, "~") + 1;
     SCOPED_TRACE(std::string(c.mode) + " " + column);
-    const std::string header = "!~" + columns + "\n";
-    const std::string refused = std::string(c.cells) + c.value + "\n";
-    write("data.txt", std::string(c.options) + header + refused);
-    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
-    const std::string row = row_with(out, "NOTHING DONE");
-    EXPECT_TRUE(contains(row, c.row)) << out;
-    EXPECT_TRUE(contains(
-        read("data.log"),
-        "No object of the line is of their kind: the values of " + column + " are ignored!"))
-        << read("data.log");
-    EXPECT_EQ(read("data.rep"), header + refused) << out;
+    write("data.txt", std::string(c.options) + "!~" + columns + "\n" + c.cells + c.value + "\n");
+    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 2) << out << err;
+    const std::string mode = std::string(c.mode) == "UPDATE_CREATE" ? "ITEMS" : c.mode;
+    EXPECT_TRUE(contains(out, other_modes_columns_stop(mode, column, position, column))) << out;
+    EXPECT_TRUE(result_rows(out).empty()) << out;
     EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
     read_store();
     EXPECT_EQ(item(c.made), NULLTAG);
@@ -446,7 +401,9 @@ TEST_F(LinesNotDone, ValuesOfOtherModesObjectsRefuseTheLine) {
     }
     ITK_exit_module(TRUE);
 
-    write("data.txt", std::string(c.options) + header + c.cells + "\n");
+    const std::string without = std::string(c.cells).substr(0, std::strlen(c.cells) - 1);
+    write("data.txt", std::string(c.options) + "!~" + columns.substr(0, columns.rfind('~')) +
+                          "\n" + without + "\n");
     ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
     EXPECT_EQ(read("data.rep"), "") << out;
     read_store();

@@ -82,9 +82,9 @@ int count_lines(const std::string &text) {
 
 /* In the items mode the manufacturing option lines are taken and echoed,
 ** a manufacturing column is no unknown identifier, no MANUFACTURING block
-** is written, and the items are still made. The line leaves the cells of
-** those columns empty: a value in a column no step of the items mode reads
-** (a BOM line's TargetChildID) refuses its line. */
+** is written. No step of the items mode reads those columns, nor a BOM
+** line's TargetChildID: the header stops the run at the first, naming
+** them all and the mode, and no item is made. */
 TEST_F(MfgSetup, ItemsRunTakesMfgOptionsAndColumns) {
   write("data.txt",
         "UPDATE SC = YES\n"
@@ -92,7 +92,10 @@ TEST_F(MfgSetup, ItemsRunTakesMfgOptionsAndColumns) {
         "CREATE CC = OFF\n"
         "!~ItemID~RevID~ProcID~TargetChildID\n"
         "MS-1~A~~\n");
-  ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+  ASSERT_EQ(run("-i=data.txt"), 2) << out << err;
+  EXPECT_TRUE(contains(out, qor_test::other_modes_columns_stop("ITEMS", "ProcID", 3,
+                                                               "ProcID, TargetChildID")))
+      << out;
   for (const auto &echo :
        {cfg_echo("DAT", "UPDATE SC", "YES"), cfg_echo("DAT", "CREATE ACTIVITIES", "no"),
         cfg_echo("DAT", "CREATE CC", "OFF")}) {
@@ -101,11 +104,10 @@ TEST_F(MfgSetup, ItemsRunTakesMfgOptionsAndColumns) {
   EXPECT_FALSE(contains(out, "Unknown config option")) << out;
   EXPECT_FALSE(contains(out, "Unknown identifier")) << out;
   EXPECT_FALSE(contains(read("data.log"), "MANUFACTURING")) << read("data.log");
-  EXPECT_EQ(read("data.rep"), "");
   read_store();
   tag_t item = NULLTAG;
   ASSERT_EQ(ITEM_find_item("MS-1", &item), 0);
-  EXPECT_NE(item, NULLTAG);
+  EXPECT_EQ(item, NULLTAG);
 }
 
 /* The MFG log holds the block after the settings, with the start values:

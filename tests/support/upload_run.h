@@ -74,6 +74,18 @@ inline std::string folder_values_stop(const std::string &mode, const std::string
          columns + " are never taken).  Exiting! **";
 }
 
+/* The header stop of a run whose header has columns of a kind of object
+** no line of its mode makes or finds (a BOM line in the items mode, a
+** dataset in the forms modes ...), at the first, naming those given. */
+inline std::string other_modes_columns_stop(const std::string &mode, const std::string &column,
+                                            size_t position, const std::string &columns) {
+  return "** ERROR: The column '" + column + "' at position " + std::to_string(position) +
+         " is not used in the " + mode +
+         " mode: its values would be ignored (no object a line of the mode makes or finds is of "
+         "their kind, so the values of " +
+         columns + " are never taken).  Exiting! **";
+}
+
 /* The result rows of a run's standard output: the rows between the table
 ** head and the line count, without their line and row numbers, blanks
 ** collapsed; with indent_dots, each row's indent kept as one dot per
