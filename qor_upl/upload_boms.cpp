@@ -968,25 +968,29 @@ static int *const sapiChildOnlyColumns[] = {
 };
 static const char *const sapszChildOnlyCodes[] = {"BL", "BLCTXT"};
 
-void qor_upl_bom_child_only_values(char *pszNames, size_t iSize, const int *paiLeftOut,
-                                   int iLeftOut) {
-  pszNames[0] = '\0';
+std::vector<int> qor_upl_bom_child_only_columns(void) {
+  std::vector<int> viColumns;
   for (int *piColumn : sapiChildOnlyColumns)
-    if (std::find(paiLeftOut, paiLeftOut + iLeftOut, *piColumn) == paiLeftOut + iLeftOut)
-      QOR_UPL_mfg_add_given_column(pszNames, iSize, *piColumn);
-  bool bDeleteListed = false;
-  for (int *piColumn : sapiChildOnlyColumns)
-    bDeleteListed = bDeleteListed || *piColumn == giBomUpdateDeleteFieldID;
-  if (giBomUpdateDeleteFieldID > 0 && !bDeleteListed)
-    QOR_UPL_mfg_add_given_column(pszNames, iSize, giBomUpdateDeleteFieldID);
-  for (int i = 0; i < giOccNotesAttCount; i++)
-    QOR_UPL_mfg_add_given_column(pszNames, iSize, gaOccNotesAtt[i].pos);
+    if (*piColumn > 0) viColumns.push_back(*piColumn);
+  if (giBomUpdateDeleteFieldID > 0 &&
+      std::find(viColumns.begin(), viColumns.end(), giBomUpdateDeleteFieldID) == viColumns.end())
+    viColumns.push_back(giBomUpdateDeleteFieldID);
+  for (int i = 0; i < giOccNotesAttCount; i++) viColumns.push_back(gaOccNotesAtt[i].pos);
   for (int iColumn = 1; iColumn <= iFieldCount; iColumn++) {
     const QOR_UPL_colon_field_t *pcfField = gfdFieldData[iColumn].patColonField;
     for (const char *pszCode : sapszChildOnlyCodes)
       if (pcfField != nullptr && std::strcmp(pcfField->obj_type_code, pszCode) == 0)
-        QOR_UPL_mfg_add_given_column(pszNames, iSize, iColumn);
+        viColumns.push_back(iColumn);
   }
+  return viColumns;
+}
+
+void qor_upl_bom_child_only_values(char *pszNames, size_t iSize, const int *paiLeftOut,
+                                   int iLeftOut) {
+  pszNames[0] = '\0';
+  for (int iColumn : qor_upl_bom_child_only_columns())
+    if (std::find(paiLeftOut, paiLeftOut + iLeftOut, iColumn) == paiLeftOut + iLeftOut)
+      QOR_UPL_mfg_add_given_column(pszNames, iSize, iColumn);
 }
 
 /* Whether the run matches its lines to the occurrences its parents hold:

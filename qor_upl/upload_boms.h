@@ -9,6 +9,7 @@
 #define UPLOAD_BOMS_H
 
 #include <cstddef>
+#include <vector>
 
 #include "bom/upload_boms_engine.h"
 
@@ -45,6 +46,8 @@ int qor_upl_bom_end_line_of_caller(bool bFailed, bool bRemoveAdded);
 ** paiLeftOut (iLeftOut of them); empty when it gives none. */
 void qor_upl_bom_child_only_values(char *pszNames, size_t iSize, const int *paiLeftOut,
                                    int iLeftOut);
+/* The header's columns of those, in the same order. */
+std::vector<int> qor_upl_bom_child_only_columns(void);
 /* At the header of a BOM mode's run that adds every child line's
 ** occurrence (neither UPDATE OCCURRENCES nor UPDATE ALL OCCURRENCES under
 ** UPDATE BOMS): the columns only a match reads, SubstChildID,

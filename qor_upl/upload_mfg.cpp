@@ -29,6 +29,8 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "files/upload_files_engine.h"
 #include "folders/upload_folders_engine.h"
@@ -50,6 +52,7 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_status_words.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
@@ -465,19 +468,20 @@ static void refuse_consumption_columns_unused(void) {
 }
 
 /* The occurrence columns of the process-to-operation structure (quantity,
-** sequence number, ...) on a line whose structure step does not run: an
+** sequence number, ...) on a line whose structure step does not run under
+** LINK OP TO PROCESS (without it the header stopped the run at them): an
 ** error of the line naming them. The occurrence type and TargetChildID are
 ** the consumption's then, refused above when it takes them neither. */
 static void refuse_structure_values_unused(void) {
-  if (line_may_build_structure()) return;
+  if (!giLinkOpToProcess || line_may_build_structure()) return;
   const int aiConsumption[] = {fld_pos.OccType, fld_pos.TargetChildID};
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE];
   qor_upl_bom_child_only_values(szIgnored, sizeof szIgnored, aiConsumption,
                                 COUNT_OF(aiConsumption));
   if (szIgnored[0] == '\0') return;
-  std::snprintf(gszErrorText, sizeof gszErrorText, "%s: the values of %.900s are ignored!",
-                giLinkOpToProcess ? "No ProcID and OpID given for the process structure"
-                                  : "LINK OP TO PROCESS is off",
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "No ProcID and OpID given for the process structure: the values of %.900s are "
+                "ignored!",
                 szIgnored);
   QOR_UPL_store_error(gszErrorText);
 }
@@ -1501,6 +1505,41 @@ static void stop_at_columns_not_taken(void) {
                                 pFirst->pszWhy);
 }
 
+/* The structure step alone takes the columns of the operation's
+** occurrence in the process structure (its quantity, sequence number,
+** alternates, links, contexts, change, variant condition ...): without
+** LINK OP TO PROCESS no line builds it, so the header stops the run at the
+** first of them. The occurrence type and TargetChildID go to a consumption
+** as well, and EffID is read by no step of the mode. */
+static void stop_at_structure_columns_of_no_structure(void) {
+  if (giLinkOpToProcess) return;
+  std::vector<int> viColumns = {fld_pos.LVarOptCondition, fld_pos.MVarOptCond};
+  for (int iColumn : qor_upl_bom_child_only_columns())
+    if (iColumn != fld_pos.OccType && iColumn != fld_pos.TargetChildID && iColumn != fld_pos.EffID)
+      viColumns.push_back(iColumn);
+  QOR_UPL_stop_at_first_of_columns(std::move(viColumns), "MFG",
+                                   "LINK OP TO PROCESS is OFF: no line builds the process "
+                                   "structure, whose operation's occurrence alone takes them");
+}
+
+/* A consumption's match columns go only beside the occurrence it consumes
+** (TargetChildID), and so does the occurrence type without the process
+** structure: a header without a TargetChildID column consumes nothing on
+** any line, and stops the run at the first of them. */
+static void stop_at_consumption_columns_of_no_target(void) {
+  if (mfg_pos.TargetChildID != 0) return;
+  std::vector<int> viColumns = {mfg_pos.TargetChildSeqNo, mfg_pos.TargetChildAbsOccID,
+                                mfg_pos.ProcChildID};
+  if (!giLinkOpToProcess) viColumns.push_back(fld_pos.OccType);
+  QOR_UPL_stop_at_first_of_columns(std::move(viColumns), "MFG",
+                                   giLinkOpToProcess
+                                       ? "the header has no TargetChildID column: no line "
+                                         "consumes an occurrence"
+                                       : "the header has no TargetChildID column and LINK OP TO "
+                                         "PROCESS is OFF: no line consumes an occurrence or "
+                                         "builds the process structure");
+}
+
 /* Every MFG run loads with bypass. The header parser takes TargetChildID
 ** for the BOM columns; the consumption step reads it from here. Then the
 ** header's stops at columns no line of the run takes. */
@@ -1515,6 +1554,8 @@ int check_fields_mfg(void) {
   stop_at_work_area_property_columns();
   stop_at_folder_columns_of_no_process_or_context();
   stop_at_columns_not_taken();
+  stop_at_structure_columns_of_no_structure();
+  stop_at_consumption_columns_of_no_target();
   QOR_TRACE_LEAVE();
   return 0;
 }

@@ -552,15 +552,14 @@ TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
        "No PlantTargetRevID given: the values of PlantTargetID are ignored!"},
       /* a consumption's columns without the target occurrence, or without a
       ** root to consume it from */
-      {"!~ProcID~ProcRevID~ProcChildID~TargetChildSeqNo~OccType\nPR-1~A~OP-1~10~MEConsumed\n",
+      {"!~ProcID~ProcRevID~ProcChildID~TargetChildID~TargetChildSeqNo~OccType\n"
+       "PR-1~A~OP-1~~10~MEConsumed\n",
        "No TargetChildID given: the values of TargetChildSeqNo, ProcChildID, OccType are "
        "ignored!"},
       {"!~ProcID~ProcRevID~ProcChildID~TargetChildID~OccType\nPR-1~A~OP-1~C-1~MEConsumed\n",
        "No ProductTargetID or PlantTargetID given: the values of TargetChildID, ProcChildID, "
        "OccType are ignored!"},
       /* the structure's occurrence columns where no structure is built */
-      {"!~ProcID~ProcRevID~OpID~OpRevID~Qty~SeqNo\nPR-1~A~OP-1~A~2~10\n",
-       "LINK OP TO PROCESS is off: the values of Qty, SeqNo are ignored!"},
       {"LINK OP TO PROCESS = ON\n!~ProcID~ProcRevID~OpID~OpRevID~Qty\n~~OP-1~A~2\n",
        "No ProcID and OpID given for the process structure: the values of Qty are ignored!"},
       /* the form's attribute columns without the activity, and a form's
@@ -2239,7 +2238,8 @@ TEST_F(MfgUpload, AnIdMappingStopsTheRunAtTheHeader) {
 ** operation (ChildID) and, its line always having a child, it makes no
 ** variant option or rule, also with LINK OP TO PROCESS on; the item's
 ** description goes only to an activity's dataset without a DsetDesc
-** column. */
+** column; the structure's occurrence columns need LINK OP TO PROCESS, and
+** a consumption's columns the TargetChildID column. */
 TEST_F(MfgUpload, ColumnsNoStepTakesStopTheRunAtTheHeader) {
   const char kNoItem[] = "no step of the mode makes, updates or revises the item of a line";
   const char kChild[] = "the process structure's child is the operation its OpID column names";
@@ -2267,6 +2267,18 @@ TEST_F(MfgUpload, ColumnsNoStepTakesStopTheRunAtTheHeader) {
        kDataset},
       {"", "!~OpID~OpRevID~ActName~DsetName~DsetType~DsetDesc~Desc\n",
        "OZ-4~A~Cut~Sheet~TextDoc~d~e\n", "Desc", 7, kDataset},
+      /* the structure's occurrence columns where no line builds it */
+      {"", "!~ProcID~ProcRevID~OpID~OpRevID~Qty~SeqNo\n", "PZ-4~A~OZ-4~A~2~10\n", "Qty", 5,
+       "LINK OP TO PROCESS is OFF: no line builds the process structure, whose operation's "
+       "occurrence alone takes them, so the values of Qty, SeqNo are never taken"},
+      {"", "!~ProcID~ProcRevID~OpID~OpRevID~LVarOptCondition\n", "PZ-4~A~OZ-4~A~Red\n",
+       "LVarOptCondition", 5, "LINK OP TO PROCESS is OFF"},
+      /* a consumption's columns without the occurrence it consumes */
+      {"", "!~ProcID~ProcRevID~ProcChildID~TargetChildSeqNo~OccType\n",
+       "PZ-4~A~OZ-4~10~MEConsumed\n", "ProcChildID", 3,
+       "the header has no TargetChildID column and LINK OP TO PROCESS is OFF: no line consumes "
+       "an occurrence or builds the process structure, so the values of ProcChildID, "
+       "TargetChildSeqNo, OccType are never taken"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.head);
