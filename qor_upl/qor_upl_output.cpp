@@ -192,16 +192,32 @@ static void restore_columns_in_place(char *const *ppszValuesHeld) {
   qor_copy_text(gszLastStoredValue, sizeof gszLastStoredValue, pszLast);
 }
 
+void QOR_UPL_free_line_store(char ***ppszValues) {
+  /* the texts live in the holder's block */
+  if (*ppszValues != nullptr) QOR_FREE(*ppszValues);
+  *ppszValues = nullptr;
+}
+
 void QOR_UPL_write_line_store(char ***ppszValues, int iStore) {
   QOR_TRACE_ENTER("QOR_UPL_write_line_store");
   if (iStore != 0) {
     QOR_TRACE("Storing output values...\n");
-    char **ppszHolder =
-        static_cast<char **>(qor_alloc((int)(QOR_UPL_COLUMN_COUNT * sizeof(char *))));
+    /* the texts go into the holder's own block, after its pointers: one
+    ** allocation a row set aside (each column is under QOR_UPL_COLUMN_SIZE) */
+    size_t aiBytes[QOR_UPL_COLUMN_COUNT];
+    size_t iTotal = QOR_UPL_COLUMN_COUNT * sizeof(char *);
+    for (int i = 0; i < QOR_UPL_COLUMN_COUNT; i++) {
+      aiBytes[i] = gpszOutputColumns[i] != nullptr ? std::strlen(gpszOutputColumns[i]) + 1 : 1;
+      iTotal += aiBytes[i];
+    }
+    char **ppszHolder = static_cast<char **>(qor_alloc((int)iTotal));
+    char *pszText = reinterpret_cast<char *>(ppszHolder + QOR_UPL_COLUMN_COUNT);
     for (int i = 0; i < QOR_UPL_COLUMN_COUNT; i++) {
       const char *pszColumn = gpszOutputColumns[i] != nullptr ? gpszOutputColumns[i] : "";
       QOR_TRACE("Store [%d] = [%s]\n", i, pszColumn);
-      ppszHolder[i] = qor_strdup(pszColumn);
+      std::memcpy(pszText, pszColumn, aiBytes[i]);
+      ppszHolder[i] = pszText;
+      pszText += aiBytes[i];
     }
     QOR_UPL_clear_line();
     if (ppszValues != nullptr) {
@@ -209,10 +225,7 @@ void QOR_UPL_write_line_store(char ***ppszValues, int iStore) {
       *ppszValues = ppszHolder;
     } else {
       QOR_TRACE("Using own stored array.\n");
-      if (sppszStoredValues != nullptr) {
-        for (int i = 0; i < QOR_UPL_COLUMN_COUNT; i++) QOR_FREE(sppszStoredValues[i]);
-        QOR_FREE(sppszStoredValues);
-      }
+      QOR_UPL_free_line_store(&sppszStoredValues);
       sppszStoredValues = ppszHolder;
     }
     QOR_TRACE_LEAVE();
@@ -235,14 +248,10 @@ void QOR_UPL_write_line_store(char ***ppszValues, int iStore) {
   bool bInPlace = trace_silent();
   if (bInPlace) restore_columns_in_place(ppszValuesHeld);
   else QOR_UPL_clear_line();
-  for (int i = 0; i < QOR_UPL_COLUMN_COUNT; i++) {
-    if (!bInPlace)
-      QOR_UPL_store_column(i, ppszValuesHeld[i] != nullptr ? ppszValuesHeld[i] : "",
-                           QOR_UPL_STORE_REPLACE);
-    QOR_FREE(ppszValuesHeld[i]);
-  }
-  QOR_FREE(ppszValuesHeld);
-  *pppszHolder = nullptr;
+  for (int i = 0; i < QOR_UPL_COLUMN_COUNT && !bInPlace; i++)
+    QOR_UPL_store_column(i, ppszValuesHeld[i] != nullptr ? ppszValuesHeld[i] : "",
+                         QOR_UPL_STORE_REPLACE);
+  QOR_UPL_free_line_store(pppszHolder);
   QOR_TRACE_LEAVE();
 }
 

@@ -95,8 +95,12 @@ void QOR_UPL_store_column(int iColumn, const char *pszText, int iKind);
 void QOR_UPL_clear_line(void);
 /* iStore non-zero: saves the six columns into a new holder (the caller's
 ** when ppszValues is given, else the function's own) and clears the line.
-** iStore 0: restores the holder into the columns and releases it. */
+** iStore 0: restores the holder into the columns and releases it. The
+** holder keeps its texts in its own block: a holder never restored is
+** released by QOR_UPL_free_line_store alone. */
 void QOR_UPL_write_line_store(char ***ppszValues, int iStore);
+/* Releases a holder of QOR_UPL_write_line_store with its texts; null after. */
+void QOR_UPL_free_line_store(char ***ppszValues);
 
 /* Writes the current output line as one result row (with the table heading
 ** before the first row of the run), empties its columns and writes its

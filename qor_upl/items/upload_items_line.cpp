@@ -85,11 +85,7 @@ struct row_aside_t {
   row_aside_t(const row_aside_t &) = delete;
   row_aside_t &operator=(const row_aside_t &) = delete;
   ~row_aside_t() { drop(); }
-  void drop() {
-    if (ppszColumns == nullptr) return;
-    for (int i = 0; i < QOR_UPL_COLUMN_COUNT; i++) QOR_FREE(ppszColumns[i]);
-    QOR_FREE(ppszColumns);
-  }
+  void drop() { QOR_UPL_free_line_store(&ppszColumns); }
   void set_aside() {
     drop();
     QOR_UPL_write_line_store(&ppszColumns, 1);
