@@ -256,12 +256,23 @@ void QOR_UPL_write_line_store(char ***ppszValues, int iStore) {
 }
 
 /* Writes one line of the console format to standard output, the output
-** log, the field report and the trace. */
+** log, the field report and the trace. A line that fits a row's buffer
+** goes out with its line end in one write to each. */
 static void write_console_line(const char *pszText) {
   size_t iLength = std::strlen(pszText);
+  char szLine[QOR_UPL_ROW_SIZE + 1];
+  bool bJoined = iLength < QOR_UPL_ROW_SIZE;
+  if (bJoined) {
+    std::memcpy(szLine, pszText, iLength);
+    szLine[iLength] = '\n';
+  }
   FILE *afpOutputs[] = {QOR_UPL_console(), giLogOpen == 1 ? gfpLog : nullptr, gfpValidation};
   for (FILE *fp : afpOutputs) {
     if (fp == nullptr) continue;
+    if (bJoined) {
+      std::fwrite(szLine, 1, iLength + 1, fp);
+      continue;
+    }
     std::fwrite(pszText, 1, iLength, fp);
     std::fputc('\n', fp);
   }
